@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Build the PRCMU model, its host and its tests.
+#   ./build.sh            configure and build (build/)
+#   ./build.sh test       build, then run every test with CTest
+#   ./build.sh run [ARGS] build, then run the host on the example scenario (or ARGS)
+#   ./build.sh bench      build, then run the benchmarks
+# Environment: BUILD_DIR (default build), SANITIZE=1 for an ASan/UBSan build, JOBS.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ cmake make pkg-config libsystemc-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "build.sh: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "build.sh: missing packages: ${missing[*]}" >&2
+    echo "build.sh: install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
+cmake_args=(-S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${SANITIZE:-0}" = 1 ]; then
+  cmake_args+=(-DPRCMU_SANITIZE=ON -DPRCMU_BENCH=OFF)
+fi
+cmake "${cmake_args[@]}" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+cmd=${1:-build}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  build) ;;
+  test)
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" ;;
+  run)
+    if [ $# -eq 0 ]; then set -- examples/hello.scn; fi
+    "$BUILD_DIR/prcmu-run" "$@" ;;
+  bench)
+    for b in "$BUILD_DIR"/bench/bm_*; do [ -x "$b" ] && "$b" "$@"; done ;;
+  *) echo "build.sh: unknown command '$cmd' (build, test, run, bench)" >&2; exit 2 ;;
+esac
