@@ -1,0 +1,146 @@
+// Component framework: nodes, components with published ports, the
+// simulation context, and the base every generated component derives from.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/eslapi_types.h"
+#include "platform/protocols.h"
+#include "platform/sg_params.h"
+#include "platform/sg_port.h"
+
+namespace sg {
+
+class ComponentBase;
+
+class Node {
+ public:
+  explicit Node(std::string name) : name_(std::move(name)) {}
+  virtual ~Node() = default;
+  virtual const std::string& getName() const { return name_; }
+  virtual std::string getClassName() const { return "sg::Node"; }
+  virtual Node* getParent() const { return parent_; }
+  virtual void setParent(Node* parent) { parent_ = parent; }
+
+ private:
+  std::string name_;
+  Node* parent_ = nullptr;
+};
+
+// What the simulation context supplies to components.
+class SimulationContext {
+ public:
+  SimulationContext();
+  ~SimulationContext();
+  // The component base handed to debug views: the context's root node.
+  ComponentBase* getSystemComponentBase() const { return root_.get(); }
+
+ private:
+  std::unique_ptr<ComponentBase> root_;
+};
+
+enum class PortDirection { Slave, Master };
+
+struct PublishedPort {
+  std::string name;
+  PortDirection direction;
+  std::string protocol;
+  // Elements by index; a single port has one element at index 0.
+  std::vector<Port*> elements;
+  bool is_array = false;
+};
+
+class ComponentBase : public Node {
+ public:
+  explicit ComponentBase(std::string name) : Node(std::move(name)) {}
+  std::string getClassName() const override { return "sg::ComponentBase"; }
+  // A published port by name (element 0 of an array), or null.
+  virtual Port* findPort(const std::string& name);
+  // An element of a published port array, or null (reported) when the name or
+  // index is unknown.
+  virtual Port* findPort(const std::string& name, unsigned int index);
+  virtual void connectControlPorts() {}
+  virtual void disconnectControlPorts() {}
+  virtual void populateChildControlPort() {}
+  virtual void populateCADIMap(std::map<std::string, eslapi::CAInterface*>&, const std::string&) {}
+
+  const std::vector<PublishedPort>& publishedPorts() const { return ports_; }
+  const PublishedPort* findPublished(const std::string& name) const;
+
+ protected:
+  void publish(const std::string& name, PortDirection direction, Port* port, int index);
+  std::string instance_path_for_diag() const;
+
+ private:
+  std::vector<PublishedPort> ports_;
+};
+
+class ComponentWithPorts : public ComponentBase {
+ public:
+  explicit ComponentWithPorts(std::string name) : ComponentBase(std::move(name)) {}
+  ~ComponentWithPorts() override;
+
+  // Takes ownership of the child; children are destroyed with this component,
+  // the last added first.
+  void add(ComponentBase* child);
+  const std::vector<ComponentBase*>& children() const { return children_; }
+
+  void publishSlavePort(const std::string& name, Port& port) { publish(name, PortDirection::Slave, &port, -1); }
+  void publishMasterPort(const std::string& name, Port& port) { publish(name, PortDirection::Master, &port, -1); }
+  void publishSlavePortIndex(const std::string& name, unsigned int index, Port& port) {
+    publish(name, PortDirection::Slave, &port, static_cast<int>(index));
+  }
+  void publishMasterPortIndex(const std::string& name, unsigned int index, Port& port) {
+    publish(name, PortDirection::Master, &port, static_cast<int>(index));
+  }
+
+ private:
+  std::vector<ComponentBase*> children_;
+};
+
+// Value of a named parameter as components read it: absent or empty text
+// gives the default; otherwise the converted text, clamped into [min, max]
+// unless max < min.  Unconvertible text gives the default with a diagnostic.
+int64_t GetParameterValue(const Params& params, const std::string& name, int64_t def, int64_t min, int64_t max);
+std::string GetParameterValue(const Params& params, const std::string& name, const std::string& def);
+
+}  // namespace sg
+
+class SystemGenComponent : public sg::ComponentWithPorts {
+ public:
+  SystemGenComponent(const std::string& name, sg::SimulationContext* context, const sg::Params& params);
+  ~SystemGenComponent() override;
+
+  std::string getClassName() const override { return "SystemGenComponent"; }
+  const std::string& getInstanceName() const { return getName(); }
+  // Dotted path from the top of the tree ("PRCMU.prcmu_p2.PRCMU_REG").
+  std::string getInstancePath() const;
+  sg::SimulationContext* getSimulationContext() const { return context_; }
+  const std::string& getExtendedTargetFeatures() const { return extended_target_features_; }
+
+  static int64_t GetParameterValue(const sg::Params& params, const std::string& name, int64_t def, int64_t min,
+                                   int64_t max) {
+    return sg::GetParameterValue(params, name, def, min, max);
+  }
+  static std::string GetParameterValue(const sg::Params& params, const std::string& name, const std::string& def) {
+    return sg::GetParameterValue(params, name, def);
+  }
+
+  // The port "$control" (lifecycle and services) and the debug port.
+  PRCMU_NMS::PRCMU__Builtin__ControlProtocol control_port;
+  PRCMU_NMS::PRCMU__CADIProtocol cadi_port;
+
+  std::map<std::string, std::string> properties;
+  std::map<std::string, std::string> applications;
+  std::map<std::string, eslapi::CAInterface*> cadi_map;
+
+ protected:
+  std::string extended_target_features_;
+
+ private:
+  sg::SimulationContext* context_;
+};

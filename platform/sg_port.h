@@ -1,0 +1,167 @@
+// Ports, connectors and connections.
+//
+// A port holds one connector per behaviour of its protocol.  Joining ports with
+// connectTo makes them one connection (joins are transitive: pass-throughs and
+// reversed joins belong to the same connection).  Calling a connector runs the
+// behaviour of that name bound on every port of the connection, the caller's
+// own port included, in the order the behaviours were bound; a call returning
+// a value answers with the first receiver's result.  Receivers are resolved
+// when they are first needed after a change of the connection graph, so a
+// drive is a loop over a small cached list.
+//
+// A call that reaches no behaviour runs the connector's quiet default when it
+// has one (Value and Value_64 masters) and otherwise reports one diagnostic
+// line on standard error (see sg_diag.h) and returns a default-constructed
+// result.  Nothing here aborts the process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "platform/sg_diag.h"
+
+namespace sg {
+
+class Port;
+
+// Incremented by every change of the connection graph or of a binding.
+uint64_t connection_epoch();
+void bump_connection_epoch();
+
+class ConnectorBase {
+ public:
+  ConnectorBase() = default;
+  ConnectorBase(const ConnectorBase&) = delete;
+  ConnectorBase& operator=(const ConnectorBase&) = delete;
+  virtual ~ConnectorBase();
+
+  // True when calling the connector reaches no bound behaviour.
+  bool empty() const { return receivers().empty(); }
+  bool implemented() const { return !empty(); }
+  // True when a behaviour is bound on this connector itself.
+  bool isBound() const { return bind_seq_ != 0; }
+
+  Port* port() const { return port_; }
+  const std::string& name() const { return name_; }
+
+  // Behaviours reachable through this connector, in binding order.
+  const std::vector<ConnectorBase*>& receivers() const;
+
+  // Used by Port::addConnector.
+  void attach(Port* port, const std::string& name);
+
+ protected:
+  void mark_bound();
+  void mark_unbound();
+  void report_unbound() const;
+
+ private:
+  Port* port_ = nullptr;
+  std::string name_ = "(unused connector)";
+  uint64_t bind_seq_ = 0;
+  mutable uint64_t epoch_ = 0;
+  mutable std::vector<ConnectorBase*> receivers_;
+};
+
+class DirectedConnectorBase : public ConnectorBase {
+ public:
+  // Marks a behaviour that is served only to the port's own connection and
+  // never forwarded further.  Connections in this layer are explicit joins, so
+  // the mark is recorded for inspection and changes no routing.
+  void setLocalOnly(bool local) { local_only_ = local; }
+  bool isLocalOnly() const { return local_only_; }
+
+ private:
+  bool local_only_ = false;
+};
+
+template <class Sig>
+class SlaveConnector;
+
+template <class R, class... A>
+class SlaveConnector<R(A...)> : public DirectedConnectorBase {
+ public:
+  using Fn = std::function<R(A...)>;
+
+  void bind(Fn fn) {
+    fn_ = std::move(fn);
+    if (fn_) mark_bound(); else mark_unbound();
+  }
+  template <class T>
+  void bind(T* obj, R (T::*method)(A...)) {
+    bind(Fn([obj, method](A... a) -> R { return (obj->*method)(a...); }));
+  }
+  // Binds a behaviour of a port-array element: the method receives the
+  // element's index as its first argument.
+  template <class T, class I>
+  void bindIndexed(T* obj, R (T::*method)(I, A...), I index) {
+    bind(Fn([obj, method, index](A... a) -> R { return (obj->*method)(index, a...); }));
+  }
+  void unbind() { bind(Fn()); }
+
+  // A quiet connector does nothing (and returns R{}) when nothing is bound,
+  // instead of reporting an undefined behaviour.
+  void setQuietWhenUnbound(bool quiet) { quiet_ = quiet; }
+
+  R operator()(A... a) const {
+    const std::vector<ConnectorBase*>& r = receivers();
+    if (r.empty()) {
+      if (!quiet_) report_unbound();
+      if constexpr (!std::is_void_v<R>) return R();
+      else return;
+    }
+    if constexpr (std::is_void_v<R>) {
+      for (ConnectorBase* c : r) static_cast<const SlaveConnector*>(c)->fn_(a...);
+    } else {
+      R result = static_cast<const SlaveConnector*>(r[0])->fn_(a...);
+      for (size_t i = 1; i < r.size(); ++i) static_cast<const SlaveConnector*>(r[i])->fn_(a...);
+      return result;
+    }
+  }
+
+ private:
+  Fn fn_;
+  bool quiet_ = false;
+};
+
+class Port {
+ public:
+  explicit Port(const char* protocol) : protocol_(protocol) {}
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+  virtual ~Port();
+
+  void addConnector(const std::string& behaviour, ConnectorBase* connector);
+  // Connector of a behaviour by name, or null.
+  ConnectorBase* findConnector(const std::string& behaviour) const;
+  const std::vector<ConnectorBase*>& connectors() const { return connectors_; }
+
+  // Joins two ports of the same protocol into one connection.  Joining ports
+  // of different protocols, or a port to itself, is reported and refused.
+  bool connectTo(Port* other);
+  bool connectTo(Port& other) { return connectTo(&other); }
+  bool disconnectFrom(Port* other);
+  bool disconnectFrom(Port& other) { return disconnectFrom(&other); }
+  void disconnectAll();
+
+  const char* protocol() const { return protocol_; }
+  const std::vector<Port*>& peers() const { return peers_; }
+  // Every port of this port's connection, this one first.
+  std::vector<Port*> connection() const;
+
+  // Name used in diagnostics ("PRCMU.prcmu_p1.pvbus").
+  const std::string& debugName() const;
+  void setDebugName(std::string name) { debug_name_ = std::move(name); }
+
+ private:
+  const char* protocol_;
+  std::vector<ConnectorBase*> connectors_;
+  std::vector<Port*> peers_;
+  std::string debug_name_;
+};
+
+}  // namespace sg
