@@ -37,7 +37,11 @@ SimpleComponentFactory::SimpleComponentFactory(eslapi::CADITargetInfo_t* info, e
 void SimpleComponentFactory::publish() {
   if (published_) return;
   info_->numberOfParameters = count_;
-  publishTarget(TargetInfo{info_, count_, params_, ""}, "");
+  TargetInfo own;
+  own.info = info_;
+  own.parameter_count = count_;
+  own.parameter_info = params_;
+  publishTarget(own, "");
   published_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct TargetInfo {
   uint32_t parameter_count = 0;
   eslapi::CADIParameterInfo_t* parameter_info = nullptr;
   std::string instance_path;
+  // Keeps alive records made for this entry (copies made when a parent
+  // publishes a child through a parameter filter); shared by every copy of the
+  // entry, so the records live as long as some list holds the entry.
+  std::shared_ptr<void> storage;
 };
 
 class ComponentFactory {

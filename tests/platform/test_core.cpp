@@ -1,0 +1,200 @@
+// Ports and connections, parameters, factories and filters of the platform layer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/protocols.h"
+#include "platform/sg_component.h"
+#include "platform/sg_diag.h"
+#include "platform/sg_factory.h"
+#include "platform/sg_params.h"
+
+using PRCMU_NMS::PRCMU__Signal;
+using PRCMU_NMS::PRCMU__Value;
+using PRCMU_NMS::PRCMU__Voltage;
+
+namespace {
+
+struct Recorder {
+  std::vector<std::pair<int, uint32_t>> seen;
+  void bind(PRCMU__Value& p, int who) {
+    p.setValue.bind([this, who](uint32_t v) { seen.emplace_back(who, v); });
+  }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sg::set_diag_quiet(true);
+    sg::reset_diag_counters();
+  }
+  void TearDown() override { sg::set_diag_quiet(false); }
+};
+
+TEST_F(CoreTest, ValueReachesEveryBehaviourOfTheConnectionInBindingOrder) {
+  PRCMU__Value master, slave_a, slave_b, passthrough;
+  Recorder r;
+  r.bind(slave_b, 2);
+  r.bind(master, 0);  // the sender's own behaviour is reached too
+  r.bind(slave_a, 1);
+  master.connectTo(passthrough);  // a composite's port in between
+  passthrough.connectTo(slave_a);
+  slave_b.connectTo(passthrough);  // reversed join
+  master.setValue(7);
+  master.setValue(7);  // a repeat is delivered again
+  ASSERT_EQ(r.seen.size(), 6u);
+  EXPECT_EQ(r.seen[0], std::make_pair(2, 7u));
+  EXPECT_EQ(r.seen[1], std::make_pair(0, 7u));
+  EXPECT_EQ(r.seen[2], std::make_pair(1, 7u));
+  EXPECT_FALSE(master.setValue.empty());
+  EXPECT_TRUE(passthrough.setValue.implemented());
+}
+
+TEST_F(CoreTest, DisconnectAndDestructionUpdateTheReceivers) {
+  PRCMU__Value master;
+  Recorder r;
+  {
+    PRCMU__Value slave;
+    r.bind(slave, 1);
+    master.connectTo(slave);
+    master.setValue(1);
+    master.disconnectFrom(slave);
+    master.setValue(2);
+    master.connectTo(slave);
+  }  // slave destroyed while connected
+  master.setValue(3);
+  ASSERT_EQ(r.seen.size(), 1u);
+  EXPECT_EQ(r.seen[0].second, 1u);
+  EXPECT_TRUE(master.setValue.empty());
+}
+
+TEST_F(CoreTest, UnboundCallsAreQuietForValuesAndReportedOtherwise) {
+  PRCMU__Value value;
+  PRCMU__Signal signal;
+  PRCMU__Voltage voltage;
+  value.setValue(5);
+  EXPECT_EQ(sg::undefined_behaviour_count(), 0u);
+  signal.setValue(sg::Signal::Set);
+  voltage.setValue(1200);
+  EXPECT_EQ(sg::undefined_behaviour_count(), 2u);
+  EXPECT_TRUE(signal.setValue.empty());
+}
+
+TEST_F(CoreTest, BadJoinsAreRefusedWithAnError) {
+  PRCMU__Value value;
+  PRCMU__Signal signal;
+  EXPECT_FALSE(value.connectTo(&signal));
+  EXPECT_FALSE(value.connectTo(&value));
+  EXPECT_FALSE(value.connectTo(nullptr));
+  EXPECT_EQ(sg::error_count(), 3u);
+  EXPECT_TRUE(value.peers().empty());
+}
+
+class Box : public SystemGenComponent {
+ public:
+  Box(const std::string& name, const sg::Params& p) : SystemGenComponent(name, nullptr, p) {
+    publishSlavePort("in", in);
+    for (unsigned i = 0; i < 4; ++i) publishMasterPortIndex("out", i, out[i]);
+  }
+  PRCMU__Value in;
+  PRCMU__Signal out[4];
+};
+
+TEST_F(CoreTest, PortsAreFoundByNameAndIndex) {
+  sg::Params p;
+  Box top("top", p);
+  Box* inner = new Box("inner", p);
+  top.add(inner);
+  EXPECT_EQ(inner->getInstancePath(), "top.inner");
+  EXPECT_EQ(top.findPort("in"), &top.in);
+  EXPECT_EQ(top.findPort("out", 3), &top.out[3]);
+  EXPECT_NE(top.findPort("$control"), nullptr);
+  EXPECT_EQ(top.findPort("nope"), nullptr);
+  EXPECT_EQ(top.findPort("out", 4), nullptr);
+  EXPECT_EQ(top.findPort("nope", 0), nullptr);
+  EXPECT_EQ(sg::error_count(), 2u);
+  const sg::PublishedPort* out = top.findPublished("out");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->elements.size(), 4u);
+  EXPECT_EQ(out->protocol, "Signal");
+  EXPECT_EQ(out->direction, sg::PortDirection::Master);
+}
+
+TEST_F(CoreTest, ParameterSubsetsAndTextForms) {
+  sg::Params p;
+  p["a.size"] = 4096u;
+  p["a.b.flag"] = true;
+  p["ab.size"] = 1;
+  p["top"] = "x";
+  sg::Params a = p.getParamsFor("a");
+  EXPECT_EQ(a.values().size(), 2u);
+  EXPECT_EQ(*a.find("size"), "4096");
+  EXPECT_EQ(*a.getParamsFor("b").find("flag"), "true");
+
+  struct Case {
+    const char* text;
+    int64_t expect;
+  } cases[] = {{"0x1F", 31}, {"017", 15}, {"42", 42}, {"-5", -5}, {"true", 1}, {"false", 0},
+               {"", 99},     {"zz", 99},  {"0x", 99}, {"12abc", 99}, {"0xFFFFFFFFFFFFFFFF", -1}, {"0", 0}};
+  for (const Case& c : cases) {
+    sg::Params q;
+    q["v"] = std::string(c.text);
+    EXPECT_EQ(sg::GetParameterValue(q, "v", 99, INT64_MIN, INT64_MAX), c.expect) << c.text;
+  }
+  sg::Params empty;
+  EXPECT_EQ(sg::GetParameterValue(empty, "v", 7, 0, 3), 7);  // absent: the default, unclamped
+  sg::Params big;
+  big["v"] = 100;
+  EXPECT_EQ(sg::GetParameterValue(big, "v", 0, 0, 8), 8);
+  EXPECT_EQ(sg::GetParameterValue(big, "v", 0, 0, -1), 100);  // max below min: no clamping
+  EXPECT_EQ(sg::GetParameterValue(empty, "s", std::string("dflt")), "dflt");
+  EXPECT_TRUE(static_cast<const sg::Params&>(p)["top"].get_value());
+  EXPECT_FALSE(static_cast<const sg::Params&>(p)["none"].get_value());
+}
+
+TEST_F(CoreTest, PublishComponentPrefixesPathsAndFiltersHideOrRedefault) {
+  static eslapi::CADITargetInfo_t info(0, "Leaf", "", "1.0", "leaf", "Other");
+  static eslapi::CADIParameterInfo_t params[] = {
+      {0x10000004, "size", eslapi::CADI_PARAM_INT, "Size", 0, INT64_MIN, INT64_MAX, 0, "0"},
+      {0x10000006, "verbose", eslapi::CADI_PARAM_BOOL, "Verbose", 0, INT64_MIN, INT64_MAX, 0, "false"},
+  };
+  auto make = [] { return new sg::SimpleComponentFactory(&info, params, 2, nullptr); };
+  struct Parent : sg::BasicComponentFactory {
+    void dereference() override { delete this; }
+    sg::ComponentBase* instantiate(const std::string&, sg::SimulationContext*, const sg::Params&) override {
+      return nullptr;
+    }
+  };
+  Parent parent;
+  sg::ComponentFactory* leaf = make();
+  parent.publishComponent(leaf, "child", true);
+  parent.publishComponent(leaf, "hidden_own", false);
+  leaf->dereference();
+  ASSERT_EQ(parent.getTargetCount(), 1u);
+  EXPECT_EQ(parent.getTargetInfo(0u)->instance_path, "child");
+  EXPECT_EQ(parent.getTargetInfo("child")->info, &info);
+  EXPECT_EQ(parent.getTargetInfo("Child"), nullptr);
+  EXPECT_EQ(parent.getTargetInfo(1u), nullptr);
+
+  struct F : sg::ParameterFilter {
+    F() {
+      entries_["size"] = {0x90000004, "size", eslapi::CADI_PARAM_INT, "Fixed", 0, INT64_MIN, INT64_MAX, 0, "0"};
+      entries_["verbose"] = {0x10000006, "verbose", eslapi::CADI_PARAM_BOOL, "New", 0, INT64_MIN, INT64_MAX, 1, "true"};
+    }
+  } filter;
+  std::vector<eslapi::CADIParameterInfo_t> out;
+  filter.filter(params, 2, "", out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_STREQ(out[0].name, "verbose");
+  EXPECT_EQ(out[0].defaultValue, 1);
+  out.clear();
+  filter.filter(params, 2, "deeper", out);  // keys are plain names: a deeper target is left alone
+  EXPECT_EQ(out.size(), 2u);
+  sg::Params p;
+  filter.override_default(p["verbose"], "verbose");
+  filter.override_default(p["other"], "other");
+  EXPECT_EQ(*p.find("verbose"), "1");
+  EXPECT_FALSE(p.has("other"));
+}
+
+}  // namespace
