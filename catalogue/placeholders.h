@@ -1,0 +1,72 @@
+// Component types whose behaviour is not modelled yet.  Each stands on the
+// shared skeleton with its catalogue entry (properties, parameter list) and
+// the published ports that its neighbours rely on, listed as data.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "catalogue/skeleton.h"
+
+namespace PRCMU_NMS {
+
+enum class PortProto { Signal, Value, Value_64, Frequency, Voltage, ClockSignal, PVBus, TZSwitchControl, TAC, tlm_frequency };
+
+struct PortSpec {
+  const char* name;
+  sg::PortDirection direction;
+  PortProto protocol;
+  unsigned count;  // 1 for a single port; an array has count elements published by index
+  bool array;
+};
+
+// Ports created from a table; owned by the placeholder.
+class PortTable {
+ public:
+  void create(const PortSpec* specs, size_t n);
+  void publish(sg::ComponentWithPorts& owner) const;
+
+ private:
+  struct Entry {
+    const PortSpec* spec;
+    std::vector<std::unique_ptr<sg::Port>> ports;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Port lists of the placeholders that publish ports (empty for the others).
+struct PlaceholderPorts {
+  const PortSpec* specs = nullptr;
+  size_t count = 0;
+};
+PlaceholderPorts placeholder_ports(const char* type);
+
+template <class D>
+class Placeholder : public Skeleton<D> {
+ public:
+  static constexpr bool kPlaceholder = true;
+  Placeholder(const char* name, sg::SimulationContext* context, const sg::Params& params)
+      : Skeleton<D>(name, context, params) {
+    PlaceholderPorts p = placeholder_ports(D::kType);
+    ports_.create(p.specs, p.count);
+    this->construct(params);
+  }
+  static const ComponentSpec<D>& spec() {
+    static const ComponentSpec<D> s{D::kType, {}, {}, {}};
+    return s;
+  }
+  void publish_ports() { ports_.publish(*this); }
+
+ private:
+  PortTable ports_;
+};
+
+#define PRCMU_PLACEHOLDER(T)                                                              \
+  class Component__##T final : public Placeholder<Component__##T> {                       \
+   public:                                                                                \
+    static constexpr const char* kClassName = "Component__" #T;                           \
+    static constexpr const char* kType = #T;                                              \
+    using Placeholder::Placeholder;                                                       \
+  };
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,169 @@
+#include "common/device_state_wr.h"
+
+#include <cstdio>
+
+#include "catalogue/factories.h"
+
+namespace PRCMU_NMS {
+
+namespace {
+
+// Inputs of the port spy fed by the wrapper.
+enum SpyInput : unsigned int {
+  kSpyState = 0,
+  kSpyPower = 1,
+  kSpyResetn = 2,
+  kSpyBusClock = 3,
+  kSpyKernelClock = 4,
+};
+
+// `disabled` value that leaves the device state's enabling to the platform.
+constexpr int32_t kDisabledUntouched = 2;
+
+}  // namespace
+
+const ComponentSpec<Component__DeviceState_wr>& Component__DeviceState_wr::spec() {
+  using C = Component__DeviceState_wr;
+  static const ComponentSpec<C> s{"DeviceState_wr",
+                                  {
+                                      {"verbose", &C::verbose},
+                                      {"invert_resetn", &C::invert_resetn},
+                                      {"resetn_sensitive", &C::resetn_sensitive},
+                                      {"bus_clock_sensitive", &C::bus_clock_sensitive},
+                                      {"kernel_clock_sensitive", &C::kernel_clock_sensitive},
+                                      {"resetn_startup", &C::resetn_startup},
+                                      {"power_startup", &C::power_startup},
+                                      {"bus_clock_startup", &C::bus_clock_startup},
+                                      {"kernel_clock_startup", &C::kernel_clock_startup},
+                                      {"disabled", &C::disabled},
+                                  },
+                                  {},
+                                  {{"port_spy", &PORT_SPY_GetFactory, nullptr, &is_a<Component__PORT_SPY>}}};
+  return s;
+}
+
+Component__DeviceState_wr::Component__DeviceState_wr(const char* name, sg::SimulationContext* context,
+                                                     const sg::Params& params)
+    : Skeleton(name, context, params) {
+  construct(params);
+}
+
+void Component__DeviceState_wr::bind_ports() {
+  resetn.setValue.bind(this, &Component__DeviceState_wr::abstract_port__resetn__setValue);
+  power.setValue.bind(this, &Component__DeviceState_wr::abstract_port__power__setValue);
+  bus_clock.setValue.bind(this, &Component__DeviceState_wr::abstract_port__bus_clock__setValue);
+  kernel_clock.setValue.bind(this, &Component__DeviceState_wr::abstract_port__kernel_clock__setValue);
+}
+
+void Component__DeviceState_wr::publish_ports() {
+  publishSlavePort("resetn", resetn);
+  publishSlavePort("power", power);
+  publishSlavePort("bus_clock", bus_clock);
+  publishSlavePort("kernel_clock", kernel_clock);
+  publishMasterPort("doreset", doreset);
+}
+
+void Component__DeviceState_wr::connect_ports() {
+  port_spy = child_as<Component__PORT_SPY>("port_spy");
+  join(&spy_state, port_of("port_spy", "_IN_ports", kSpyState));
+  join(&spy_power, port_of("port_spy", "_IN_ports", kSpyPower));
+  join(&spy_resetn, port_of("port_spy", "_IN_ports", kSpyResetn));
+  join(&spy_bus_clock, port_of("port_spy", "_IN_ports", kSpyBusClock));
+  join(&spy_kernel_clock, port_of("port_spy", "_IN_ports", kSpyKernelClock));
+}
+
+bool Component__DeviceState_wr::fully_works() const {
+  return device_state_ != nullptr && device_state_->fully_working != 0;
+}
+
+void Component__DeviceState_wr::init() {
+  if (tracing()) std::printf("%s: Init\n", getInstancePath().c_str());
+  Skeleton::init();
+  if (port_spy != nullptr) {
+    port_spy->setPortName(kSpyState, "STATE");
+    port_spy->setPortName(kSpyPower, "Power (mV)");
+    port_spy->setPortName(kSpyResetn, "Resetn");
+    port_spy->setPortName(kSpyBusClock, "Bus clock (Hz)");
+    port_spy->setPortName(kSpyKernelClock, "Kernel clock (Hz)");
+  }
+
+  // A repeated init replaces (and frees) the object of the previous one.
+  device_state_ = std::make_unique<IpState::DeviceState>(getInstancePath(), true, true, true, true);
+  IpState::DeviceState& ds = *device_state_;
+  ds.set_bus_clock_sensitivity(bus_clock_sensitive);
+  ds.set_kernel_clock_sensitivity(kernel_clock_sensitive);
+  ds.set_resetn_sensitivity(resetn_sensitive);
+  ds.set_power_sensitivity(false);
+  ds.set_trace_level(static_cast<unsigned int>(verbose));
+  if (disabled != kDisabledUntouched) ds.disable(disabled != 0);
+  ds.start();
+  // The startup reset level goes in as it is: invert_resetn is for the input port.
+  ds.update_resetn(resetn_startup);
+  ds.update_power(static_cast<uint32_t>(power_startup));
+  ds.update_bus_clock(static_cast<uint32_t>(bus_clock_startup));
+  ds.update_kernel_clock(static_cast<uint32_t>(kernel_clock_startup));
+
+  if (port_spy != nullptr) port_spy->start();
+  spy_resetn.setValue(resetn_startup ? 1u : 0u);
+  spy_power.setValue(static_cast<uint32_t>(power_startup));
+  spy_bus_clock.setValue(static_cast<uint32_t>(bus_clock_startup));
+  spy_kernel_clock.setValue(static_cast<uint32_t>(kernel_clock_startup));
+  spy_state.setValue(ds.state_code);
+  // A reset condition raised here waits for the next resetn or power input.
+}
+
+void Component__DeviceState_wr::reset(int level) {
+  Skeleton::reset(level);
+  if (port_spy != nullptr) port_spy->start();
+}
+
+void Component__DeviceState_wr::terminate() {
+  Skeleton::terminate();
+  // The end of the device state's life: it is not used again.
+  device_state_.reset();
+}
+
+void Component__DeviceState_wr::act_on_reset_condition() {
+  if (device_state_->reset_condition == 0) return;
+  if (tracing()) std::printf("%s: doreset sent\n", getInstancePath().c_str());
+  doreset.setValue(sg::Signal::Set);
+  device_state_->clear_reset_condition();
+}
+
+// Inputs before init (no device state yet) are ignored.
+
+void Component__DeviceState_wr::abstract_port__resetn__setValue(sg::Signal::State state) {
+  if (device_state_ == nullptr) return;
+  if (tracing()) std::printf("%s: set reset to %d\n", getInstancePath().c_str(), static_cast<int>(state));
+  device_state_->update_resetn(invert_resetn ? state == sg::Signal::Clear : state == sg::Signal::Set);
+  spy_resetn.setValue(state == sg::Signal::Set ? 1u : 0u);
+  spy_state.setValue(device_state_->state_code);
+  act_on_reset_condition();
+}
+
+void Component__DeviceState_wr::abstract_port__power__setValue(uint32_t millivolts) {
+  if (device_state_ == nullptr) return;
+  if (tracing()) std::printf("%s: set power to %d\n", getInstancePath().c_str(), static_cast<int>(millivolts));
+  device_state_->update_power(millivolts);
+  spy_power.setValue(millivolts);
+  spy_state.setValue(device_state_->state_code);
+  act_on_reset_condition();
+}
+
+void Component__DeviceState_wr::abstract_port__bus_clock__setValue(uint32_t hertz) {
+  if (device_state_ == nullptr) return;
+  if (tracing()) std::printf("%s: set bus clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
+  device_state_->update_bus_clock(hertz);
+  spy_bus_clock.setValue(hertz);
+  spy_state.setValue(device_state_->state_code);
+}
+
+void Component__DeviceState_wr::abstract_port__kernel_clock__setValue(uint32_t hertz) {
+  if (device_state_ == nullptr) return;
+  if (tracing()) std::printf("%s: set kernel clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
+  device_state_->update_kernel_clock(hertz);
+  spy_kernel_clock.setValue(hertz);
+  spy_state.setValue(device_state_->state_code);
+}
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,82 @@
+// Device-state wrapper: turns the power, reset and clock inputs of one
+// peripheral into the answer whether it works now (fully_works), drives
+// doreset when the device state asks for a reset, and mirrors its inputs and
+// state into its port spy.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "catalogue/skeleton.h"
+#include "common/port_spy.h"
+#include "platform/ip_state.h"
+
+namespace PRCMU_NMS {
+
+class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
+ public:
+  static constexpr const char* kClassName = "Component__DeviceState_wr";
+
+  Component__DeviceState_wr(const char* name, sg::SimulationContext* context, const sg::Params& params);
+  static const ComponentSpec<Component__DeviceState_wr>& spec();
+
+  // Published ports.
+  PRCMU__Signal resetn;
+  PRCMU__Voltage power;
+  PRCMU__Frequency bus_clock;
+  PRCMU__Frequency kernel_clock;
+  PRCMU__Signal doreset;
+  // Feeds of the spy's inputs 0 to 4 (internal).
+  PRCMU__Value spy_state;
+  PRCMU__Value spy_power;
+  PRCMU__Value spy_resetn;
+  PRCMU__Value spy_bus_clock;
+  PRCMU__Value spy_kernel_clock;
+
+  // Parameters.
+  int32_t verbose = 3;
+  bool invert_resetn = true;
+  bool resetn_sensitive = true;
+  bool bus_clock_sensitive = true;
+  bool kernel_clock_sensitive = true;
+  bool resetn_startup = false;
+  int32_t power_startup = 0;
+  int32_t bus_clock_startup = 0;
+  int32_t kernel_clock_startup = 0;
+  int32_t disabled = 2;
+
+  // The child, for the direct calls setPortName and start (null when it could
+  // not be created).
+  Component__PORT_SPY* port_spy = nullptr;
+
+  // Whether the peripheral works now; false before init.
+  bool fully_works() const;
+  // The device-state object (null before init and after terminate).
+  const IpState::DeviceState* deviceState() const { return device_state_.get(); }
+
+  void abstract_port__resetn__setValue(sg::Signal::State state);
+  void abstract_port__power__setValue(uint32_t millivolts);
+  void abstract_port__bus_clock__setValue(uint32_t hertz);
+  void abstract_port__kernel_clock__setValue(uint32_t hertz);
+
+  // Lifecycle bodies of its own; the others only forward to port_spy.
+  void init();
+  void reset(int level);
+  void reset(int level, int, char**) { reset(level); }
+  void terminate();
+
+  void bind_ports();
+  void publish_ports();
+  void connect_ports();
+
+ private:
+  bool tracing() const { return static_cast<uint32_t>(verbose) > 3; }
+  // Drives doreset once when the device state has a reset due, then clears it.
+  void act_on_reset_condition();
+
+  std::unique_ptr<IpState::DeviceState> device_state_;
+};
+
+using Component__DeviceState_wr_CADI = Component_CADI<Component__DeviceState_wr>;
+
+}  // namespace PRCMU_NMS

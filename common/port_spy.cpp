@@ -1,0 +1,350 @@
+#include "common/port_spy.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <utility>
+#include <vector>
+
+namespace PRCMU_NMS {
+
+namespace {
+
+// The service tries ip_port and the 49 ports after it.
+constexpr int64_t kPortCandidates = 50;
+constexpr int64_t kLowestPort = 1;
+constexpr int64_t kHighestPort = 65535;
+
+constexpr unsigned char kNameRequest = 'n';
+constexpr unsigned char kRefreshRequest = 'r';
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+const ComponentSpec<Component__PORT_SPY>& Component__PORT_SPY::spec() {
+  static const ComponentSpec<Component__PORT_SPY> s{"PORT_SPY",
+                                                    {
+                                                        {"verbose", &Component__PORT_SPY::verbose},
+                                                        {"enabled", &Component__PORT_SPY::enabled},
+                                                        {"ip_port", &Component__PORT_SPY::ip_port},
+                                                    },
+                                                    {},
+                                                    {}};
+  return s;
+}
+
+Component__PORT_SPY::Component__PORT_SPY(const char* name, sg::SimulationContext* context, const sg::Params& params)
+    : Skeleton(name, context, params) {
+  construct(params);
+}
+
+// A spy destroyed without terminate still stops and joins its service thread,
+// which would otherwise go on using the freed object.
+Component__PORT_SPY::~Component__PORT_SPY() {
+  started_.store(false);
+  stop_service_thread();
+}
+
+void Component__PORT_SPY::bind_ports() {
+  for (unsigned int i = 0; i < kInputs; ++i)
+    _IN_ports[i].setValue.bindIndexed(this, &Component__PORT_SPY::abstract_port___IN_ports__setValue, i);
+}
+
+void Component__PORT_SPY::publish_ports() {
+  for (unsigned int i = 0; i < kInputs; ++i) publishSlavePortIndex("_IN_ports", i, _IN_ports[i]);
+}
+
+// ---- simulation thread ------------------------------------------------------
+
+void Component__PORT_SPY::setPortName(int index, const char* name) {
+  if (!enabled || name == nullptr) return;
+  if (index < 0 || index >= static_cast<int>(kInputs)) {
+    std::printf("%s: setPortName, invalid index:%i\n", getInstancePath().c_str(), index);
+    return;
+  }
+  bool used = false;
+  {
+    std::lock_guard<std::mutex> lock(names_mutex_);
+    std::optional<std::string>& slot = names_[index];
+    used = slot.has_value();
+    if (!used) {
+      slot = std::string(name);
+      ++name_count_;
+    }
+  }
+  if (used) std::printf("%s: setPortName, index %i already used\n", getInstancePath().c_str(), index);
+}
+
+void Component__PORT_SPY::start() {
+  if (!enabled) return;
+  {
+    // Set under the wait lock so that a service thread about to wait cannot
+    // miss the notification.
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    started_.store(true);
+  }
+  wait_cv_.notify_all();
+  if (verbose) std::printf("%s spying ...\n", getInstancePath().c_str());
+}
+
+void Component__PORT_SPY::abstract_port___IN_ports__setValue(unsigned int index, uint32_t value) {
+  if (!enabled || !started_.load()) return;
+  if (verbose)
+    std::printf("%s: _IN_ports[%i]=%i\n", getInstancePath().c_str(), static_cast<int>(index), static_cast<int>(value));
+  // Each value is a word of its own; a reply may mix moments, never tear one.
+  if (index < kInputs) values_[index].store(value, std::memory_order_relaxed);
+}
+
+int32_t Component__PORT_SPY::nameCount() const {
+  std::lock_guard<std::mutex> lock(names_mutex_);
+  return name_count_;
+}
+
+void Component__PORT_SPY::clear_names() {
+  std::lock_guard<std::mutex> lock(names_mutex_);
+  for (std::optional<std::string>& n : names_) n.reset();
+  name_count_ = 0;
+}
+
+void Component__PORT_SPY::init() {
+  if (!enabled) return;
+  started_.store(false);
+  clear_names();
+  for (std::atomic<uint32_t>& v : values_) v.store(0, std::memory_order_relaxed);
+  // One service per spy: a repeated init keeps the thread it already has.
+  if (has_thread_) return;
+
+  // The thread reads only these copies, never the parameters themselves,
+  // which the debug view may rewrite while it runs.
+  service_path_ = getInstancePath();
+  service_verbose_ = verbose;
+  service_first_port_ = ip_port;
+  stop_.store(false);
+  service_ended_.store(false);
+  service_port_.store(0);
+  client_fd_ = -1;
+  if (::pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+    wake_pipe_[0] = wake_pipe_[1] = -1;
+    return;  // like a thread that cannot be created: the spy serves nobody
+  }
+  if (pthread_create(&thread_, nullptr, &Component__PORT_SPY::refreshDisplay, this) != 0) {
+    close_fd(wake_pipe_[0]);
+    close_fd(wake_pipe_[1]);
+    return;
+  }
+  has_thread_ = true;
+}
+
+void Component__PORT_SPY::terminate() {
+  started_.store(false);
+  stop_service_thread();
+  clear_names();
+}
+
+// Wakes the service thread wherever it waits (start, a client, a request, a
+// send the client does not read) and joins it.
+void Component__PORT_SPY::stop_service_thread() {
+  if (!has_thread_) return;
+  {
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    stop_.store(true);
+    if (client_fd_ >= 0) ::shutdown(client_fd_, SHUT_RDWR);
+  }
+  wait_cv_.notify_all();
+  const char wake = 1;
+  const ssize_t written = ::write(wake_pipe_[1], &wake, 1);
+  (void)written;  // the pipe is empty until now: one byte always fits
+  pthread_join(thread_, nullptr);
+  has_thread_ = false;
+  service_ended_.store(false);
+  close_fd(wake_pipe_[0]);
+  close_fd(wake_pipe_[1]);
+}
+
+// ---- service thread ---------------------------------------------------------
+
+void* Component__PORT_SPY::refreshDisplay(void* self) {
+  Component__PORT_SPY* spy = static_cast<Component__PORT_SPY*>(self);
+  spy->serve();
+  spy->service_ended_.store(true);
+  return nullptr;
+}
+
+void Component__PORT_SPY::service_message(const char* fmt, ...) const {
+  va_list args;
+  va_start(args, fmt);
+  std::vprintf(fmt, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+bool Component__PORT_SPY::wait_for_start() {
+  std::unique_lock<std::mutex> lock(wait_mutex_);
+  // Tested once a second, and at once when start or a stop notifies.
+  while (!stop_.load() && !started_.load()) wait_cv_.wait_for(lock, std::chrono::seconds(1));
+  return !stop_.load();
+}
+
+bool Component__PORT_SPY::wait_readable(int fd) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+  for (;;) {
+    if (stop_requested()) return false;
+    const int n = ::poll(fds, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return true;  // let the call that follows report the failure
+    if (fds[1].revents != 0) return false;
+    if (fds[0].revents != 0) return true;
+  }
+}
+
+bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size) {
+  // No SIGPIPE: a client that went away is a failed send, not the end of the process.
+  const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+  return sent >= 0 && static_cast<size_t>(sent) == size;
+}
+
+void Component__PORT_SPY::serve() {
+  const char* path = service_path_.c_str();
+  if (!wait_for_start()) return;
+
+  int listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd < 0) {
+    service_message("%s: create socket error\n", path);
+    return;
+  }
+  // Only this host may connect: the service reaches into a running simulation.
+  int bound = -1;
+  for (int64_t p = service_first_port_; p < service_first_port_ + kPortCandidates; ++p) {
+    if (p < kLowestPort || p > kHighestPort) continue;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(p));
+    if (::bind(listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+      bound = static_cast<int>(p);
+      break;
+    }
+  }
+  if (bound < 0) {
+    service_message("%s: bind error\n", path);
+    close_fd(listen_fd);
+    return;
+  }
+  service_port_.store(bound);
+  service_message("%s:  Listening for connection on port %i\n", path, bound);
+  if (::listen(listen_fd, 1) != 0) {
+    service_message("%s: listen error\n", path);
+    close_fd(listen_fd);
+    return;
+  }
+  if (!wait_readable(listen_fd)) {
+    close_fd(listen_fd);
+    return;
+  }
+  int client = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) {
+    if (!stop_requested()) service_message("%s: accept error\n", path);
+    close_fd(listen_fd);
+    return;
+  }
+  bool stopping = false;
+  {
+    // Published under the lock, so that a stop can shut it down.
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    stopping = stop_.load();
+    if (!stopping) client_fd_ = client;
+  }
+  if (stopping) {
+    close_fd(client);
+    close_fd(listen_fd);
+    return;
+  }
+  if (service_verbose_) service_message("%s: connected to client\n", path);
+
+  // A failure that a stop caused is not reported: terminate wanted it.
+  auto fail = [this, path](const char* what) {
+    if (!stop_requested()) service_message("%s: %s\n", path, what);
+  };
+  std::vector<std::pair<std::string, unsigned int>> records;
+  for (;;) {
+    if (!started_.load()) break;
+    if (!wait_readable(client)) break;
+    unsigned char request = 0;
+    if (::recv(client, &request, 1, 0) != 1) {
+      fail("recv start char error");
+      break;
+    }
+    if (request == kNameRequest) {
+      const int32_t length = static_cast<int32_t>(service_path_.size());
+      if (!send_field(client, &length, sizeof length)) {
+        fail("send port spy instance name length error");
+        break;
+      }
+      if (!send_field(client, service_path_.data(), service_path_.size())) {
+        fail("send port spy instance name error");
+        break;
+      }
+      continue;
+    }
+    if (request == kRefreshRequest) {
+      // The names are copied out under the lock, so that a name added at the
+      // same time cannot change the table while the reply is sent.
+      int32_t count = 0;
+      records.clear();
+      {
+        std::lock_guard<std::mutex> lock(names_mutex_);
+        count = name_count_;
+        for (unsigned int i = 0; i < kInputs; ++i)
+          if (names_[i].has_value()) records.emplace_back(*names_[i], i);
+      }
+      if (!send_field(client, &count, sizeof count)) {
+        fail("send number of ports to refresh error");
+        break;
+      }
+      bool ok = true;
+      for (const auto& r : records) {
+        const int32_t length = static_cast<int32_t>(r.first.size());
+        const uint32_t value = values_[r.second].load(std::memory_order_relaxed);
+        if (!send_field(client, &length, sizeof length)) {
+          fail("send port name length error");
+          ok = false;
+          break;
+        }
+        if (!send_field(client, r.first.data(), r.first.size()) || !send_field(client, &value, sizeof value)) {
+          fail("send port name error");
+          ok = false;
+          break;
+        }
+      }
+      if (!ok) break;
+      continue;
+    }
+    // Shown as typed when printable, escaped otherwise.
+    char shown[8];
+    if (request >= 0x20 && request < 0x7F)
+      std::snprintf(shown, sizeof shown, "%c", request);
+    else
+      std::snprintf(shown, sizeof shown, "\\x%02x", request);
+    service_message("%s: unknown request error, received:%s\n", path, shown);
+    break;
+  }
+  {
+    std::lock_guard<std::mutex> lock(wait_mutex_);
+    client_fd_ = -1;
+  }
+  close_fd(client);
+  close_fd(listen_fd);
+}
+
+}  // namespace PRCMU_NMS

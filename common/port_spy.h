@@ -1,0 +1,121 @@
+// Port spy: keeps the last value seen on each of up to 128 named Value inputs
+// and, when enabled, hands them to one outside client over TCP.
+//
+// The service runs on a thread of its own from init to terminate.  It binds
+// the loopback address, on the first free port of ip_port .. ip_port + 49, and
+// serves one client with one-byte requests:
+//   'n'  -> int32 length, then the spy's instance path (no terminator)
+//   'r'  -> int32 name count, then for each named input in index order:
+//           int32 name length, the name, uint32 last value
+// Integers go out in the host's byte order.  Any other byte, a client that
+// goes away or a short send ends the service for the rest of the run.
+//
+// Shared with the service thread: the started flag and the values (atomics),
+// the names and the name count (under names_mutex_), and the stop request and
+// client socket (under wait_mutex_).  Everything the thread needs besides
+// those is copied for it before it is created.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "catalogue/skeleton.h"
+
+namespace PRCMU_NMS {
+
+class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
+ public:
+  static constexpr const char* kClassName = "Component__PORT_SPY";
+  static constexpr unsigned kInputs = 128;
+
+  Component__PORT_SPY(const char* name, sg::SimulationContext* context, const sg::Params& params);
+  ~Component__PORT_SPY() override;
+  static const ComponentSpec<Component__PORT_SPY>& spec();
+
+  // Ports.
+  PRCMU__Value _IN_ports[kInputs];
+
+  // Parameters.
+  bool verbose = false;
+  bool enabled = false;
+  int32_t ip_port = 5080;
+
+  // Called directly by the owner.
+  void setPortName(int index, const char* name);
+  void start();
+
+  void abstract_port___IN_ports__setValue(unsigned int index, uint32_t value);
+
+  // Lifecycle bodies of its own; the others do nothing.
+  void init();
+  void terminate();
+  void reset(int) {}
+  void reset(int level, int, char**) { reset(level); }
+  void interconnect() {}
+  void disconnect() {}
+  void step() {}
+  void loadApplicationFile(const std::string&) {}
+
+  // State as the service sees it, for inspection.
+  bool started() const { return started_.load(); }
+  uint32_t value(unsigned int index) const { return index < kInputs ? values_[index].load() : 0; }
+  int32_t nameCount() const;
+  bool hasServiceThread() const { return has_thread_; }
+  // True once the service thread has ended (by a failure, a bad request or a
+  // stop) and not yet been joined.
+  bool serviceEnded() const { return service_ended_.load(); }
+  // The port the service has bound, 0 before it has bound one.
+  int servicePort() const { return service_port_.load(); }
+
+  void bind_ports();
+  void publish_ports();
+
+ private:
+  static void* refreshDisplay(void* self);
+  void serve();
+  // Waits for the start; false when a stop was requested first.
+  bool wait_for_start();
+  // Waits until fd is readable; false when a stop was requested first.
+  bool wait_readable(int fd);
+  bool stop_requested() const { return stop_.load(); }
+  bool send_field(int fd, const void* data, size_t size);
+  // Prints one line of the service and flushes it, so that an outside tool
+  // watching standard output sees it at once.
+  void service_message(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
+  void stop_service_thread();
+  void clear_names();
+
+  std::atomic<bool> started_{false};
+  std::atomic<uint32_t> values_[kInputs] = {};
+
+  mutable std::mutex names_mutex_;
+  std::optional<std::string> names_[kInputs];
+  int32_t name_count_ = 0;
+
+  // The service thread and what it was given when it was created.
+  pthread_t thread_{};
+  bool has_thread_ = false;
+  std::string service_path_;
+  bool service_verbose_ = false;
+  int64_t service_first_port_ = 0;
+
+  // Stop request: the flag, a condition for the start wait, and a pipe whose
+  // read end becomes readable to wake the socket waits.
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> service_ended_{false};
+  std::atomic<int> service_port_{0};
+  std::mutex wait_mutex_;
+  std::condition_variable wait_cv_;
+  int wake_pipe_[2] = {-1, -1};
+  int client_fd_ = -1;  // under wait_mutex_: shut down by a stop to release a blocked send
+};
+
+using Component__PORT_SPY_CADI = Component_CADI<Component__PORT_SPY>;
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,127 @@
+#include "common/ram_device.h"
+
+#include <cstring>
+
+#include "catalogue/factories.h"
+#include "platform/pv_components.h"
+#include "platform/pv_types.h"
+
+namespace PRCMU_NMS {
+
+namespace {
+
+// What never-written storage reads as.
+constexpr uint32_t kFillFirst = 0xdfdfdfcf;
+constexpr uint32_t kFillSecond = 0xcfdfdfdf;
+
+// Access sizes of the debug memory block: none listed.
+const uint32_t kMauMultiples[32] = {};
+
+}  // namespace
+
+const ComponentSpec<Component__RAMDevice>& Component__RAMDevice::spec() {
+  static const ComponentSpec<Component__RAMDevice> s{
+      "RAMDevice",
+      {
+          {"size", &Component__RAMDevice::size},
+      },
+      {},
+      {
+          {"bus_slave", &PVBusSlave_GetFactory, "bus_slave_of_PVBusSlave_to_RAMDevice", &is_a<sg::PVBusSlave>},
+      }};
+  return s;
+}
+
+Component__RAMDevice::Component__RAMDevice(const char* name, sg::SimulationContext* context,
+                                           const sg::Params& params)
+    : Skeleton(name, context, params) {
+  // Not a published parameter: read once here and never again.
+  global_monitor_ignores_non_ex_store =
+      GetParameterValue(params, "global_monitor_ignores_non_ex_store", 0, catalogue::kMin64, catalogue::kMax64) != 0;
+  construct(params);
+}
+
+void Component__RAMDevice::publish_ports() { publishSlavePort("pvbus", pvbus); }
+
+void Component__RAMDevice::connect_ports() {
+  join(&pvbus, port_of("bus_slave", "pvbus_s"));
+  join(&bus_slave_control, port_of("bus_slave", "control"));
+}
+
+void Component__RAMDevice::init() {
+  Skeleton::init();
+  bus_slave_control.setFillPattern(kFillFirst, kFillSecond);
+  bus_slave_control.setAccess(0, size, pv::ACCESSTYPE_RW, pv::ACCESSMODE_MEMORY);
+  if (global_monitor_ignores_non_ex_store) {
+    pv::slave_config_t config;
+    config.ignoreNonExclusiveStoresToGlobalMonitor();
+    bus_slave_control.configure(&config);
+  }
+}
+
+uint64_t Component__RAMDevice::available(const void* storage, uint64_t offset, uint64_t limit) const {
+  // A piece that runs past the end of the RAM is cut there, so a copy never
+  // leaves the RAM and the next one starts again at offset 0.
+  if (size != 0 && limit > size) limit = size;
+  if (storage == nullptr || limit <= offset) return 0;
+  return limit - offset;
+}
+
+int Component__RAMDevice::debug_read(unsigned int, unsigned int, unsigned long address, unsigned int units,
+                                     unsigned long* data, bool, sg::MemoryAccessContext* context) {
+  uint32_t wanted = units * (context != nullptr ? context->bytesPerUnit : 1u);
+  if (wanted == 0) return 0;
+  uint8_t* out = reinterpret_cast<uint8_t*>(data);
+  uint64_t offset = wrap(address);
+  for (;;) {
+    uint64_t limit = 0;
+    const uint8_t* storage = bus_slave_control.getReadStorage(offset, &limit);
+    const uint64_t piece = available(storage, offset, limit);
+    if (piece == 0) return 0;  // what was copied stays; the rest is untouched
+    const uint32_t n = piece < wanted ? static_cast<uint32_t>(piece) : wanted;
+    std::memcpy(out, storage, n);
+    wanted -= n;
+    if (wanted == 0) return 0;
+    out += n;
+    offset = wrap(offset + n);
+  }
+}
+
+int Component__RAMDevice::debug_write(unsigned int, unsigned int, unsigned long address, unsigned int units,
+                                      const unsigned long* data, bool, sg::MemoryAccessContext* context) {
+  uint32_t wanted = units * (context != nullptr ? context->bytesPerUnit : 1u);
+  if (wanted == 0) return 0;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
+  uint64_t offset = wrap(address);
+  for (;;) {
+    uint64_t limit = 0;
+    uint8_t* storage = bus_slave_control.getWriteStorage(offset, &limit);
+    const uint64_t piece = available(storage, offset, limit);
+    if (piece == 0) return 0;
+    const uint32_t n = piece < wanted ? static_cast<uint32_t>(piece) : wanted;
+    std::memcpy(storage, in, n);
+    wanted -= n;
+    if (wanted == 0) return 0;
+    in += n;
+    offset = wrap(offset + n);
+  }
+}
+
+void Component__RAMDevice::add_cadi_memory(Component_CADI<Component__RAMDevice>& view, Component__RAMDevice* ram) {
+  const uint32_t space = view.AddMemorySpace("ram_contents", "ram_contents", 0, 8, 0xFFFFFFFFFFull, 0, true, false,
+                                             false, false);
+  sg::CADIBase::MemoryBlock* block =
+      view.AddMemoryBlock(space, "ram_contents", "ram_contents", 0xFFFF, 0, 0x10000000000ull, 0,
+                          eslapi::CADI_MEM_ReadWrite, kMauMultiples, nullptr, 0, false);
+  if (block == nullptr) return;
+  block->read = [ram](uint32_t sp, uint32_t bl, uint64_t address, uint32_t units, uint64_t* data, bool side,
+                      sg::MemoryAccessContext* context) {
+    return ram->debug_read(sp, bl, address, units, data, side, context);
+  };
+  block->write = [ram](uint32_t sp, uint32_t bl, uint64_t address, uint32_t units, const uint64_t* data, bool side,
+                       sg::MemoryAccessContext* context) {
+    return ram->debug_write(sp, bl, address, units, data, side, context);
+  };
+}
+
+}  // namespace PRCMU_NMS

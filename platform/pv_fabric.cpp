@@ -1,0 +1,370 @@
+// The bus fabric: how an access issued on a PVBus port finds its final target,
+// the per-port cache of remembered routes, and the serving of an access at its
+// target.  Rules: pv_protocols.h.
+#include <algorithm>
+
+#include "platform/pv_components.h"
+#include "platform/pv_protocols.h"
+#include "platform/sg_diag.h"
+
+namespace pv {
+namespace detail {
+
+struct TransactionAccess {
+  static void move_to(Transaction& tx, uint64_t address, const MemoryAttributes& attributes) {
+    tx.address_ = address;
+    tx.attributes_ = attributes;
+  }
+  static void set_debug(Transaction& tx, bool debug) { tx.debug_ = debug; }
+  static uint8_t* data(Transaction& tx) { return tx.data_; }
+};
+
+namespace {
+
+using ReadFn = std::function<Tx_Result(ReadTransaction)>;
+using WriteFn = std::function<Tx_Result(WriteTransaction)>;
+
+// More stages than this on one route is taken for a routing loop.
+constexpr int kMaxStages = 64;
+
+enum class RouteKind : uint8_t { Abort, Ignore, Device, Memory };
+
+const char* behaviour_name(bool write, bool debug) {
+  if (debug) return write ? "debugWrite" : "debugRead";
+  return write ? "write" : "read";
+}
+
+}  // namespace
+
+// One remembered route: for the accesses of `flags` and `master_id` whose
+// address lies in [lo, hi] (issuer's coordinates).
+struct RouteEntry {
+  uint64_t lo = 0;
+  uint64_t hi = 0;
+  uint32_t flags = 0;  // 0: empty
+  uint32_t master_id = 0;
+  RouteKind kind = RouteKind::Abort;
+  uint64_t delta = 0;        // target offset = address + delta (modulo 2^64)
+  uint64_t target_last = 0;  // the slave's last offset
+  MemoryAttributes attributes;  // what the target sees
+  const void* fn = nullptr;     // the device behaviour (ReadFn or WriteFn)
+  sg::PVBusSlave* slave = nullptr;
+  TicketRef ticket;  // none: depends on the connection graph only
+
+  bool matches(uint64_t a, uint32_t f, uint32_t mid) const {
+    return flags == f && master_id == mid && a - lo <= hi - lo && (!ticket || ticket->valid());
+  }
+  // Empties the entry.  Its ticket belongs to it alone, so it is invalidated,
+  // which lets the lists it was registered with drop it.
+  void release() {
+    if (ticket) {
+      ticket->invalidate();
+      ticket.reset();
+    }
+    flags = 0;
+  }
+};
+
+class RouteCache {
+ public:
+  static constexpr size_t kSlots = 128;
+
+  static size_t slot(uint64_t a, uint32_t f, uint32_t mid) {
+    uint64_t h = (a >> 2) ^ (a >> 11) ^ (a >> 23) ^ (uint64_t(f) << 5) ^ (uint64_t(mid) * 0x9E3779B1u);
+    h ^= h >> 7;
+    return static_cast<size_t>(h & (kSlots - 1));
+  }
+  void flush() {
+    for (RouteEntry& e : entries) e.release();
+  }
+  ~RouteCache() { flush(); }
+
+  uint64_t epoch = 0;
+  RouteEntry entries[kSlots];
+};
+
+namespace {
+
+// Walks the stages from `origin` for an access at `a` and fills `out`.
+void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const MemoryAttributes& attributes,
+             RouteEntry* out) {
+  const bool write = (f & kAccessWrite) != 0;
+  const bool debug = (f & kAccessDebug) != 0;
+  // The route holds for [a - below, a + above] of the issuer's addresses.
+  uint64_t below = a;
+  uint64_t above = ~a;
+  PRCMU_NMS::PRCMU__PVBus* port = origin;
+  uint64_t cur = a;
+  MemoryAttributes at = attributes;
+  TicketDeps deps;
+
+  out->kind = RouteKind::Abort;
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxStages) {
+      sg::report_error("bus access from '%s' at 0x%llx passes more than %d stages (a routing loop?); it aborts",
+                       origin->debugName().c_str(), static_cast<unsigned long long>(a), kMaxStages);
+      below = above = 0;
+      break;
+    }
+    const std::function<void(RouteStep&)>* fn = port->route.target();
+    if (fn == nullptr) {
+      // Nothing behind this port: the answer holds for every address here.
+      sg::report_undefined_behaviour(port->debugName().c_str(), behaviour_name(write, debug));
+      break;
+    }
+    RouteStep s;
+    s.address = cur;
+    s.flags = f;
+    s.attributes = at;
+    s.deps = &deps;
+    (*fn)(s);
+    if (s.first > cur) s.first = cur;
+    if (s.last < cur) s.last = cur;
+    below = std::min(below, cur - s.first);
+    above = std::min(above, s.last - cur);
+    if (s.outcome == StepOutcome::Forward) {
+      auto* next = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(s.next);
+      if (next == nullptr) break;
+      port = next;
+      cur = s.next_address;
+      at = s.attributes;
+      continue;
+    }
+    if (s.outcome == StepOutcome::Ignore) {
+      out->kind = RouteKind::Ignore;
+    } else if (s.outcome == StepOutcome::Terminal && s.slave != nullptr) {
+      sg::PVBusSlave* slave = s.slave;
+      out->slave = slave;
+      out->delta = cur - a;
+      out->target_last = slave->lastOffset();
+      out->attributes = s.attributes;
+      if (s.memory) {
+        out->kind = RouteKind::Memory;
+      } else {
+        out->kind = RouteKind::Device;
+        if (debug)
+          out->fn = write ? static_cast<const void*>(slave->device.debugWrite.target())
+                          : static_cast<const void*>(slave->device.debugRead.target());
+        else
+          out->fn = write ? static_cast<const void*>(slave->device.write.target())
+                          : static_cast<const void*>(slave->device.read.target());
+      }
+    }
+    break;
+  }
+
+  out->lo = a - below;
+  out->hi = a + above;
+  out->flags = f;
+  out->master_id = attributes.getMasterID();
+  if (deps.overflowed()) {
+    out->ticket = TicketRef(new Ticket);
+    out->ticket->invalidate();
+  } else if (deps.size() != 0) {
+    out->ticket = TicketRef(new Ticket);
+    for (size_t i = 0; i < deps.size(); ++i) deps[i]->addDependent(out->ticket.get());
+  }
+}
+
+Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
+  switch (e.kind) {
+    case RouteKind::Abort:
+      return Tx_Result::Abort;
+    case RouteKind::Ignore:
+      if (!write) {
+        uint8_t* d = TransactionAccess::data(tx);
+        for (unsigned i = 0; i < tx.getAccessByteWidth(); ++i) d[i] = 0;
+      }
+      return Tx_Result::Done;
+    case RouteKind::Device:
+    case RouteKind::Memory:
+      break;
+  }
+  const uint64_t offset = tx.getAddress() + e.delta;
+  const unsigned n = tx.getAccessByteWidth();
+  // The route's range keeps the first byte within the slave; the others must be too.
+  if (n - 1 > e.target_last - offset) return Tx_Result::Abort;
+  sg::PVBusSlave* slave = e.slave;
+  if (e.kind == RouteKind::Memory) {
+    if (write)
+      slave->memoryWrite(offset, TransactionAccess::data(tx), n);
+    else
+      slave->memoryRead(offset, TransactionAccess::data(tx), n);
+    return Tx_Result::Done;
+  }
+  TransactionAccess::move_to(tx, offset, e.attributes);
+  const void* fn = e.fn;
+  if (write) {
+    auto& w = static_cast<WriteTransaction&>(tx);
+    if (fn != nullptr) return (*static_cast<const WriteFn*>(fn))(w);
+    return debug ? slave->device.debugWrite(w) : slave->device.write(w);
+  }
+  auto& r = static_cast<ReadTransaction&>(tx);
+  if (fn != nullptr) return (*static_cast<const ReadFn*>(fn))(r);
+  return debug ? slave->device.debugRead(r) : slave->device.read(r);
+}
+
+}  // namespace
+}  // namespace detail
+}  // namespace pv
+
+namespace PRCMU_NMS {
+
+using pv::detail::RouteCache;
+using pv::detail::RouteEntry;
+
+PRCMU__PVBus::PRCMU__PVBus() : sg::Port("PVBus") {
+  addConnector("route", &route);
+  route.setQuietWhenUnbound(true);
+}
+
+PRCMU__PVBus::~PRCMU__PVBus() = default;
+
+pv::Tx_Result PRCMU__PVBus::read(pv::ReadTransaction tx) { return issue(tx, false, false); }
+pv::Tx_Result PRCMU__PVBus::write(pv::WriteTransaction tx) { return issue(tx, true, false); }
+pv::Tx_Result PRCMU__PVBus::debugRead(pv::ReadTransaction tx) { return issue(tx, false, true); }
+pv::Tx_Result PRCMU__PVBus::debugWrite(pv::WriteTransaction tx) { return issue(tx, true, true); }
+
+void PRCMU__PVBus::forgetRoutes() {
+  if (cache_) cache_->flush();
+}
+
+pv::Tx_Result PRCMU__PVBus::issue(pv::Transaction& tx, bool write, bool debug) {
+  pv::detail::TransactionAccess::set_debug(tx, debug);
+  if (tx.getAccessWidth() > pv::ACCESS_64_BITS) return pv::Tx_Result::Abort;
+  if (!cache_) cache_ = std::make_unique<RouteCache>();
+  RouteCache& cache = *cache_;
+  const uint64_t epoch = sg::connection_epoch();
+  if (cache.epoch != epoch) {
+    cache.flush();
+    cache.epoch = epoch;
+  }
+  const uint64_t a = tx.getAddress();
+  const uint32_t f = pv::detail::access_flags(write, debug, tx.getMemoryAttributes());
+  const uint32_t mid = tx.getMasterID();
+  RouteEntry& slot = cache.entries[RouteCache::slot(a, f, mid)];
+  if (slot.matches(a, f, mid)) return pv::detail::serve(slot, tx, write, debug);
+
+  ++resolutions_;
+  RouteEntry fresh;
+  pv::detail::resolve(this, a, f, tx.getMemoryAttributes(), &fresh);
+  // A route found while the connection graph changed is used once only.
+  if ((!fresh.ticket || fresh.ticket->valid()) && sg::connection_epoch() == epoch && cache_ &&
+      cache_->epoch == epoch) {
+    RouteEntry& target = cache_->entries[RouteCache::slot(a, f, mid)];
+    target.release();
+    target = std::move(fresh);
+    return pv::detail::serve(target, tx, write, debug);
+  }
+  pv::Tx_Result result = pv::detail::serve(fresh, tx, write, debug);
+  fresh.release();
+  return result;
+}
+
+PRCMU__PVDevice::PRCMU__PVDevice() : sg::Port("PVDevice") {
+  addConnector("read", &read);
+  addConnector("write", &write);
+  addConnector("debugRead", &debugRead);
+  addConnector("debugWrite", &debugWrite);
+}
+
+PRCMU__PVBusSlaveControl::PRCMU__PVBusSlaveControl() : sg::Port("PVBusSlaveControl") {
+  addConnector("setAccess", &setAccess);
+  addConnector("setFillPattern", &setFillPattern);
+  addConnector("getReadStorage", &getReadStorage);
+  addConnector("getWriteStorage", &getWriteStorage);
+  addConnector("configure", &configure);
+}
+
+PRCMU__PVBusMapperControl::PRCMU__PVBusMapperControl() : sg::Port("PVBusMapperControl") {
+  addConnector("remap", &remap);
+  addConnector("allBusMapChanging", &allBusMapChanging);
+}
+
+PRCMU__Builtin__AddressablePortProtocol::PRCMU__Builtin__AddressablePortProtocol()
+    : sg::Port("Builtin__AddressablePortProtocol") {
+  addConnector("mapRange", &mapRange);
+}
+
+}  // namespace PRCMU_NMS
+
+namespace pv {
+
+BusMaster::BusMaster() : own_(std::make_unique<PRCMU_NMS::PRCMU__PVBus>()), port_(own_.get()) {
+  own_->setDebugName("bus_master");
+}
+
+BusMaster::BusMaster(sg::Port* port) : port_(dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(port)) {
+  if (port_ == nullptr)
+    sg::report_error("BusMaster: port '%s' is not a PVBus port; every access aborts",
+                     port != nullptr ? port->debugName().c_str() : "(null)");
+}
+
+BusMaster::~BusMaster() = default;
+
+bool BusMaster::width_code(unsigned width_bits, AccessWidth* code) {
+  switch (width_bits) {
+    case 8: *code = ACCESS_8_BITS; return true;
+    case 16: *code = ACCESS_16_BITS; return true;
+    case 32: *code = ACCESS_32_BITS; return true;
+    case 64: *code = ACCESS_64_BITS; return true;
+    default: return false;
+  }
+}
+
+Tx_Result BusMaster::do_read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                             uint64_t* value, bool debug) {
+  AccessWidth code;
+  TransactionBuffer buffer;
+  Tx_Result result = Tx_Result::Abort;
+  if (port_ != nullptr && width_code(width_bits, &code)) {
+    ReadTransaction tx(buffer, address, code, attributes, debug);
+    result = debug ? port_->debugRead(tx) : port_->read(tx);
+  }
+  if (value != nullptr) *value = buffer.get(width_bits / 8);
+  return result;
+}
+
+Tx_Result BusMaster::do_write(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                              uint64_t value, bool debug) {
+  AccessWidth code;
+  if (port_ == nullptr || !width_code(width_bits, &code)) return Tx_Result::Abort;
+  TransactionBuffer buffer;
+  buffer.set(value, width_bits / 8);
+  WriteTransaction tx(buffer, address, code, attributes, debug);
+  return debug ? port_->debugWrite(tx) : port_->write(tx);
+}
+
+Tx_Result BusMaster::read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                          uint64_t* value) {
+  return do_read(address, width_bits, attributes, value, false);
+}
+Tx_Result BusMaster::write(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                           uint64_t value) {
+  return do_write(address, width_bits, attributes, value, false);
+}
+Tx_Result BusMaster::debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                               uint64_t* value) {
+  return do_read(address, width_bits, attributes, value, true);
+}
+Tx_Result BusMaster::debugWrite(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                                uint64_t value) {
+  return do_write(address, width_bits, attributes, value, true);
+}
+
+Tx_Result BusMaster::read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                          uint32_t* value) {
+  uint64_t v = 0;
+  Tx_Result r = do_read(address, width_bits, attributes, &v, false);
+  if (value != nullptr) *value = static_cast<uint32_t>(v);
+  return r;
+}
+Tx_Result BusMaster::debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
+                               uint32_t* value) {
+  uint64_t v = 0;
+  Tx_Result r = do_read(address, width_bits, attributes, &v, true);
+  if (value != nullptr) *value = static_cast<uint32_t>(v);
+  return r;
+}
+
+}  // namespace pv

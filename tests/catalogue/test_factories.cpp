@@ -1,0 +1,163 @@
+// Factories and the published catalogue.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "catalogue/catalogue_data.h"
+#include "catalogue/factories.h"
+
+namespace {
+
+using namespace PRCMU_NMS;
+
+struct FactoryHolder {
+  explicit FactoryHolder(sg::ComponentFactory* f) : f(f) {}
+  ~FactoryHolder() { f->dereference(); }
+  sg::ComponentFactory* operator->() const { return f; }
+  sg::ComponentFactory* f;
+};
+
+TEST(Factories, OwnEntryFirstAndLookupsOutOfRangeAreNull) {
+  for (FactoryFn fn : {&STUB_FM_GetFactory, &DeviceState_wr_GetFactory, &PRCMU_GetFactory, &prcmu_p1_GetFactory}) {
+    FactoryHolder f(fn());
+    const unsigned n = f->getTargetCount();
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(f->getTargetInfo(n), nullptr);
+    EXPECT_EQ(f->getTargetInfo(0u), f->getTargetInfo(std::string()));
+    EXPECT_EQ(f->getTargetInfo(0u)->instance_path, "");
+  }
+}
+
+TEST(Factories, ComparatorAndOrGatePublishNothing) {
+  for (FactoryFn fn : {&comparator_GetFactory, &OrGate8_GetFactory}) {
+    FactoryHolder f(fn());
+    EXPECT_EQ(f->getTargetCount(), 0u);
+    EXPECT_EQ(f->getTargetInfo(0u), nullptr);
+    EXPECT_EQ(f->getTargetInfo(std::string()), nullptr);
+  }
+}
+
+TEST(Factories, TwoFactoriesHaveTheirOwnListsOverSharedRecords) {
+  FactoryHolder a(STUB_FM_GetFactory());
+  FactoryHolder b(STUB_FM_GetFactory());
+  EXPECT_NE(a.f, b.f);
+  sg::TargetInfo* ea = a->getTargetInfo(0u);
+  sg::TargetInfo* eb = b->getTargetInfo(0u);
+  EXPECT_NE(ea, eb);
+  EXPECT_EQ(ea->info, eb->info);
+  EXPECT_EQ(ea->parameter_info, eb->parameter_info);
+  EXPECT_EQ(a->getTargetCount(), b->getTargetCount());
+}
+
+TEST(Factories, DeviceStateCatalogueAndExactPaths) {
+  FactoryHolder f(DeviceState_wr_GetFactory());
+  ASSERT_EQ(f->getTargetCount(), 2u);
+  EXPECT_EQ(f->getTargetInfo(0u)->parameter_count, 10u);
+  sg::TargetInfo* spy = f->getTargetInfo(std::string("port_spy"));
+  ASSERT_NE(spy, nullptr);
+  EXPECT_STREQ(spy->info->targetName, "PORT_SPY");
+  EXPECT_EQ(spy->parameter_count, 3u);
+  EXPECT_EQ(f->getTargetInfo(std::string("Port_spy")), nullptr);
+  EXPECT_EQ(f->getTargetInfo(std::string("port_spy.")), nullptr);
+}
+
+TEST(Factories, TopCatalogueCoversTheWholeTree) {
+  FactoryHolder f(PRCMU_GetFactory());
+  std::set<std::string> model_types;
+  for (size_t i = 0; i < catalogue::kTypeCount; ++i) model_types.insert(catalogue::kTypes[i].type);
+  unsigned own = 0;
+  for (unsigned i = 0; i < f->getTargetCount(); ++i)
+    if (model_types.count(f->getTargetInfo(i)->info->targetName)) ++own;
+  EXPECT_EQ(own, 79u);
+  const char* paths[] = {"TCM_PRGM", "TCM_PRGM.bus_slave", "prcmu_p2.PRCMU_REG", "prcmu_p2.THSENS_1",
+                         "prcmu_p1.SWEDU_SS.SWEDU_15", "periph_prcmu.RTT1.ip_state.port_spy", "M4_HUB"};
+  for (const char* p : paths) EXPECT_NE(f->getTargetInfo(std::string(p)), nullptr) << p;
+  EXPECT_EQ(f->getTargetInfo(std::string("prcmu_p1.OrGateTBM_FUNC")), nullptr);
+  EXPECT_EQ(f->getTargetInfo(std::string("prcmu_p1.TBM_FUNC.CMP_0")), nullptr);
+  // The top's own entry and the order of the first entries.
+  EXPECT_STREQ(f->getTargetInfo(0u)->info->targetName, "PRCMU");
+  EXPECT_EQ(f->getTargetInfo(0u)->parameter_count, 3u);
+  EXPECT_EQ(f->getTargetInfo(1u)->instance_path.rfind("M4_HUB", 0), 0u);
+}
+
+const eslapi::CADIParameterInfo_t* param(sg::TargetInfo* t, const char* name) {
+  for (uint32_t i = 0; i < t->parameter_count; ++i)
+    if (std::string(t->parameter_info[i].name) == name) return &t->parameter_info[i];
+  return nullptr;
+}
+
+TEST(Factories, FiltersHideFixedAndRedefaultParameters) {
+  {
+    // The PWL's bus slave: its only parameter is fixed, so nothing is shown.
+    FactoryHolder pwl(PWL_GetFactory());
+    sg::TargetInfo* bs = pwl->getTargetInfo(std::string("busslave"));
+    ASSERT_NE(bs, nullptr);
+    EXPECT_EQ(bs->parameter_count, 0u);
+    EXPECT_EQ(bs->parameter_info, nullptr);
+    EXPECT_EQ(bs->info->numberOfParameters, 0u);
+    // The state wrapper of the PWL hides kernel_clock_sensitive only.
+    sg::TargetInfo* ip = pwl->getTargetInfo(std::string("ip_state"));
+    ASSERT_NE(ip, nullptr);
+    EXPECT_EQ(ip->parameter_count, 9u);
+    EXPECT_EQ(param(ip, "kernel_clock_sensitive"), nullptr);
+    // The wrapper's own spy is published unfiltered.
+    ASSERT_NE(pwl->getTargetInfo(std::string("ip_state.port_spy")), nullptr);
+  }
+  FactoryHolder p2(prcmu_p2_GetFactory());
+  sg::TargetInfo* io = p2->getTargetInfo(std::string("IOCTRL_0"));
+  ASSERT_NE(io, nullptr);
+  const eslapi::CADIParameterInfo_t* base = param(io, "ioctrl_base");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->defaultValue, 384);
+  EXPECT_STREQ(base->defaultString, "384");
+  EXPECT_EQ(base->id, 0x10000022u);
+  EXPECT_EQ(io->parameter_count, 15u);
+  sg::TargetInfo* rst = p2->getTargetInfo(std::string("RST_CTRL"));
+  ASSERT_NE(rst, nullptr);
+  EXPECT_EQ(param(rst, "ca53x4_start"), nullptr);
+  EXPECT_EQ(param(rst, "verbose"), nullptr);
+
+  FactoryHolder top(PRCMU_GetFactory());
+  sg::TargetInfo* tcm = top->getTargetInfo(std::string("TCM_PRGM"));
+  ASSERT_NE(tcm, nullptr);
+  EXPECT_EQ(param(tcm, "size"), nullptr);
+  const eslapi::CADIParameterInfo_t* init_mem = param(tcm, "init_mem");
+  ASSERT_NE(init_mem, nullptr);
+  EXPECT_EQ(init_mem->defaultValue, 0);
+  EXPECT_STREQ(init_mem->defaultString, "0");
+}
+
+TEST(Factories, EntriesOutliveTheChildFactoryThatMadeThem) {
+  FactoryHolder parent(PWL_GetFactory());
+  sg::TargetInfo* ip = parent->getTargetInfo(std::string("ip_state"));
+  // The sub-factories used while publishing are gone; the filtered copies stay.
+  ASSERT_NE(ip, nullptr);
+  EXPECT_STREQ(ip->info->targetName, "DeviceState_wr");
+  EXPECT_EQ(ip->info->numberOfParameters, 9u);
+}
+
+TEST(Factories, PublishSubComponentWithEmptyFilterSharesTheRecords) {
+  struct Empty : sg::ParameterFilter {};
+  struct Parent : ComponentFactoryBase {
+    void dereference() override { delete this; }
+    sg::ComponentBase* instantiate(const std::string&, sg::SimulationContext*, const sg::Params&) override {
+      return nullptr;
+    }
+  };
+  Parent a, b;
+  FactoryHolder sub(DeviceState_wr_GetFactory());
+  a.publishSubComponent(sub.f, "x", true, Empty());
+  b.publishComponent(sub.f, "x", true);
+  ASSERT_EQ(a.getTargetCount(), b.getTargetCount());
+  for (unsigned i = 0; i < a.getTargetCount(); ++i) {
+    EXPECT_EQ(a.getTargetInfo(i)->info, b.getTargetInfo(i)->info);
+    EXPECT_EQ(a.getTargetInfo(i)->instance_path, b.getTargetInfo(i)->instance_path);
+  }
+  Parent c;
+  c.publishComponent(sub.f, "y", false);
+  ASSERT_EQ(c.getTargetCount(), 1u);
+  EXPECT_EQ(c.getTargetInfo(0u)->instance_path, "y.port_spy");
+}
+
+}  // namespace

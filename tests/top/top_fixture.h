@@ -1,0 +1,194 @@
+// A whole model built through its factory, with the probes the top's tests
+// share: a capture of the message library's reports, a bus target with a
+// recording device, a route tracer, and signal recorders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/factories.h"
+#include "platform/protocols.h"
+#include "platform/pv_components.h"
+#include "platform/pv_protocols.h"
+#include "platform/pv_types.h"
+#include "platform/register_bank.h"
+#include "platform/sg_component.h"
+#include "platform/sg_diag.h"
+#include "platform/tlm_message.h"
+#include "top/prcmu.h"
+
+namespace top_test {
+
+using PRCMU_NMS::Component__PRCMU;
+
+const pv::MemoryAttributes kSecure(false, false, 0);
+const pv::MemoryAttributes kNormal(true, false, 0);
+
+inline pv::MemoryAttributes master(bool normal, uint32_t code) { return pv::MemoryAttributes(normal, false, code << 16); }
+
+// Shown warnings and errors, as "W<level> <text>" and "E<level> <text>".
+class MessageCapture : public zqm_tlm_message::message_if {
+ public:
+  MessageCapture() {
+    zqm_tlm_message::tlm_message_reset_for_tests();
+    zqm_tlm_message::tlm_message::m_global_message_if = this;
+    zqm_tlm_message::tlm_message::m_exit_function_ptr = [](int) {};
+  }
+  ~MessageCapture() override { zqm_tlm_message::tlm_message_reset_for_tests(); }
+  void warning(unsigned int level, const char* text) override {
+    log.push_back("W" + std::to_string(level) + " " + text);
+  }
+  void error(unsigned int level, int, const char* text) override {
+    log.push_back("E" + std::to_string(level) + " " + text);
+  }
+  // Reports whose text contains `part`.
+  size_t count(const std::string& part) const {
+    size_t n = 0;
+    for (const std::string& s : log)
+      if (s.find(part) != std::string::npos) ++n;
+    return n;
+  }
+  std::vector<std::string> take() {
+    std::vector<std::string> out;
+    out.swap(log);
+    return out;
+  }
+  std::vector<std::string> log;
+};
+
+// A bus target outside the model: every access reaches its device behaviours,
+// which record it and answer reads with `answer`.
+class BusProbe {
+ public:
+  struct Access {
+    bool write;
+    uint64_t address;
+    pv::MemoryAttributes attributes;
+  };
+
+  BusProbe() : slave_("probe", nullptr, sg::Params()) {
+    slave_.device.read.bind([this](pv::ReadTransaction tx) -> pv::Tx_Result {
+      seen.push_back({false, tx.getAddress(), tx.getMemoryAttributes()});
+      tx.setReturnData64(answer);
+      return pv::Tx_Result(1);
+    });
+    slave_.device.write.bind([this](pv::WriteTransaction tx) -> pv::Tx_Result {
+      seen.push_back({true, tx.getAddress(), tx.getMemoryAttributes()});
+      return pv::Tx_Result(1);
+    });
+  }
+  bool attach(sg::Port* p) { return p != nullptr && slave_.pvbus_s.connectTo(p); }
+
+  std::vector<Access> seen;
+  uint64_t answer = 0x5a5a5a5a;
+
+ private:
+  sg::PVBusSlave slave_;
+};
+
+// Where an access issued on `start` arrives: walks the stages as the bus does
+// and stops at the first port that shares a connection with `target`.
+struct Arrival {
+  bool reached = false;
+  uint64_t address = 0;  // the address the target sees
+  pv::MemoryAttributes attributes;
+};
+
+inline bool same_connection(sg::Port* a, sg::Port* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (sg::Port* p : a->connection())
+    if (p == b) return true;
+  return false;
+}
+
+inline Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttributes& attributes, bool write,
+                       sg::Port* target) {
+  Arrival out;
+  auto* port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(start);
+  uint64_t cur = address;
+  pv::MemoryAttributes at = attributes;
+  for (int depth = 0; port != nullptr && depth < 32; ++depth) {
+    if (same_connection(port, target)) {
+      out.reached = true;
+      out.address = cur;
+      out.attributes = at;
+      return out;
+    }
+    const auto* fn = port->route.target();
+    if (fn == nullptr) return out;
+    pv::detail::RouteStep s;
+    s.address = cur;
+    s.flags = pv::detail::access_flags(write, false, at);
+    s.attributes = at;
+    (*fn)(s);
+    if (s.outcome != pv::detail::StepOutcome::Forward) return out;
+    port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(s.next);
+    cur = s.next_address;
+    at = s.attributes;
+  }
+  return out;
+}
+
+// A slave port that records every state it receives.
+struct SignalRecorder {
+  SignalRecorder() {
+    port.setValue.bind([this](sg::Signal::State s) { seen.push_back(s); });
+  }
+  PRCMU_NMS::PRCMU__Signal port;
+  std::vector<sg::Signal::State> seen;
+};
+
+// The model built through the exported factory, with its lifecycle run up to
+// reset.
+class TopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_bank_ = prcmu_ahb_caf_rbank;
+    prcmu_ahb_caf_rbank = nullptr;
+  }
+  void TearDown() override {
+    top_.reset();
+    prcmu_ahb_caf_rbank = saved_bank_;
+  }
+
+  Component__PRCMU& build(const sg::Params& params = sg::Params()) {
+    sg::ComponentFactory* f = PRCMU_NMS::PRCMU_GetFactory();
+    sg::ComponentBase* c = f->instantiate("PRCMU", &context_, params);
+    f->dereference();
+    top_.reset(dynamic_cast<Component__PRCMU*>(c));
+    EXPECT_NE(top_, nullptr);
+    top_->control_port.configure(params);
+    top_->control_port.init();
+    top_->control_port.interconnect();
+    top_->control_port.reset(0);
+    return *top_;
+  }
+
+  sg::Port* port(const std::string& instance, const char* name, int index = -1) {
+    return top_->port_of(instance, name, index);
+  }
+  // Sends a state on a port of a child (or of the top for "").
+  void send(const std::string& instance, const char* name, unsigned index, sg::Signal::State s) {
+    auto* p = dynamic_cast<PRCMU_NMS::PRCMU__Signal*>(port(instance, name, static_cast<int>(index)));
+    ASSERT_NE(p, nullptr) << instance << "." << name << "[" << index << "]";
+    p->setValue(s);
+  }
+  void send_value(const std::string& instance, const char* name, uint32_t v) {
+    auto* p = dynamic_cast<PRCMU_NMS::PRCMU__Value*>(port(instance, name, 0));
+    ASSERT_NE(p, nullptr) << instance << "." << name;
+    p->setValue(v);
+  }
+
+  sg::SimulationContext context_;
+  std::unique_ptr<Component__PRCMU> top_;
+  MessageCapture messages_;
+
+ private:
+  zqm_tlm_register_bank::tlm_register_bank* saved_bank_ = nullptr;
+};
+
+}  // namespace top_test
