@@ -11,18 +11,15 @@ namespace pv {
 namespace detail {
 
 struct TransactionAccess {
-  static void move_to(Transaction& tx, uint64_t address, const MemoryAttributes& attributes) {
-    tx.address_ = address;
-    tx.attributes_ = attributes;
-  }
-  static void set_debug(Transaction& tx, bool debug) { tx.debug_ = debug; }
-  static uint8_t* data(Transaction& tx) { return tx.data_; }
+  static TransactionBuffer& record(Transaction& tx) { return *tx.record_; }
+  static void set_debug(Transaction& tx, bool debug) { tx.record_->debug = debug; }
+  static uint8_t* data(Transaction& tx) { return tx.record_->bytes; }
 };
 
 namespace {
 
-using ReadFn = std::function<Tx_Result(ReadTransaction)>;
-using WriteFn = std::function<Tx_Result(WriteTransaction)>;
+using ReadBehaviour = BehaviourConnector<Tx_Result(ReadTransaction)>;
+using WriteBehaviour = BehaviourConnector<Tx_Result(WriteTransaction)>;
 
 // More stages than this on one route is taken for a routing loop.
 constexpr int kMaxStages = 64;
@@ -47,7 +44,7 @@ struct RouteEntry {
   uint64_t delta = 0;        // target offset = address + delta (modulo 2^64)
   uint64_t target_last = 0;  // the slave's last offset
   MemoryAttributes attributes;  // what the target sees
-  const void* fn = nullptr;     // the device behaviour (ReadFn or WriteFn)
+  const void* fn = nullptr;     // the device behaviour (a ReadBehaviour or WriteBehaviour)
   sg::PVBusSlave* slave = nullptr;
   TicketRef ticket;  // none: depends on the connection graph only
 
@@ -106,8 +103,8 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
       below = above = 0;
       break;
     }
-    const std::function<void(RouteStep&)>* fn = port->route.target();
-    if (fn == nullptr) {
+    const auto* stage = port->route.target();
+    if (stage == nullptr) {
       // Nothing behind this port: the answer holds for every address here.
       sg::report_undefined_behaviour(port->debugName().c_str(), behaviour_name(write, debug));
       break;
@@ -117,7 +114,7 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
     s.flags = f;
     s.attributes = at;
     s.deps = &deps;
-    (*fn)(s);
+    stage->call(s);
     if (s.first > cur) s.first = cur;
     if (s.last < cur) s.last = cur;
     below = std::min(below, cur - s.first);
@@ -166,7 +163,8 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
   }
 }
 
-Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
+// Serves an access on its remembered route: every kind of route.
+__attribute__((noinline)) Tx_Result serve_any(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
   switch (e.kind) {
     case RouteKind::Abort:
       return Tx_Result::Abort;
@@ -192,19 +190,92 @@ Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
       slave->memoryRead(offset, TransactionAccess::data(tx), n);
     return Tx_Result::Done;
   }
-  TransactionAccess::move_to(tx, offset, e.attributes);
-  const void* fn = e.fn;
+  // The device sees the access at its offset with the attributes the stages
+  // gave it; the issuer's record gets its own attributes back afterwards.
+  TransactionBuffer& record = TransactionAccess::record(tx);
+  const MemoryAttributes issued = record.attributes;
+  record.attributes = e.attributes;
+  tx.setAddress(offset);
+  Tx_Result result;
   if (write) {
     auto& w = static_cast<WriteTransaction&>(tx);
-    if (fn != nullptr) return (*static_cast<const WriteFn*>(fn))(w);
-    return debug ? slave->device.debugWrite(w) : slave->device.write(w);
+    if (e.fn != nullptr)
+      result = static_cast<const WriteBehaviour*>(e.fn)->call(w);
+    else
+      result = debug ? slave->device.debugWrite(w) : slave->device.write(w);
+  } else {
+    auto& r = static_cast<ReadTransaction&>(tx);
+    if (e.fn != nullptr)
+      result = static_cast<const ReadBehaviour*>(e.fn)->call(r);
+    else
+      result = debug ? slave->device.debugRead(r) : slave->device.read(r);
   }
-  auto& r = static_cast<ReadTransaction&>(tx);
-  if (fn != nullptr) return (*static_cast<const ReadFn*>(fn))(r);
-  return debug ? slave->device.debugRead(r) : slave->device.read(r);
+  record.attributes = issued;
+  return result;
+}
+
+// The common case kept short: a read handed to a bound device behaviour.
+inline Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
+  if (e.kind != RouteKind::Device || e.fn == nullptr || write) return serve_any(e, tx, write, debug);
+  const uint64_t offset = tx.getAddress() + e.delta;
+  if (tx.getAccessByteWidth() - 1 > e.target_last - offset) return Tx_Result::Abort;
+  TransactionBuffer& record = TransactionAccess::record(tx);
+  const MemoryAttributes issued = record.attributes;
+  record.attributes = e.attributes;
+  tx.setAddress(offset);
+  const Tx_Result result = static_cast<const ReadBehaviour*>(e.fn)->call(static_cast<ReadTransaction&>(tx));
+  record.attributes = issued;
+  return result;
 }
 
 }  // namespace
+
+// The path of every access.  Hidden, so calls to it stay inside the library
+// and can be inlined; a miss leaves the fast path.
+struct __attribute__((visibility("hidden"))) PortAccess {
+  __attribute__((always_inline)) static Tx_Result issue(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write, bool debug) {
+    TransactionAccess::set_debug(tx, debug);
+    if (tx.getAccessWidth() > ACCESS_64_BITS) return Tx_Result::Abort;
+    RouteCache* cache = port.cache_.get();
+    if (cache == nullptr) {
+      port.cache_ = std::make_unique<RouteCache>();
+      cache = port.cache_.get();
+    }
+    const uint64_t epoch = sg::connection_epoch();
+    if (cache->epoch != epoch) {
+      cache->flush();
+      cache->epoch = epoch;
+    }
+    const uint64_t a = tx.getAddress();
+    const uint32_t f = access_flags(write, debug, tx.getMemoryAttributes());
+    const uint32_t mid = tx.getMasterID();
+    const RouteEntry& slot = cache->entries[RouteCache::slot(a, f, mid)];
+    if (slot.matches(a, f, mid)) return serve(slot, tx, write, debug);
+    return miss(port, tx, write, debug, epoch);
+  }
+
+  __attribute__((noinline)) static Tx_Result miss(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write,
+                                                   bool debug, uint64_t epoch) {
+    const uint64_t a = tx.getAddress();
+    const uint32_t f = access_flags(write, debug, tx.getMemoryAttributes());
+    const uint32_t mid = tx.getMasterID();
+    ++port.resolutions_;
+    RouteEntry fresh;
+    resolve(&port, a, f, tx.getMemoryAttributes(), &fresh);
+    // A route found while the connection graph changed is used once only.
+    if ((!fresh.ticket || fresh.ticket->valid()) && sg::connection_epoch() == epoch && port.cache_ &&
+        port.cache_->epoch == epoch) {
+      RouteEntry& target = port.cache_->entries[RouteCache::slot(a, f, mid)];
+      target.release();
+      target = std::move(fresh);
+      return serve(target, tx, write, debug);
+    }
+    Tx_Result result = serve(fresh, tx, write, debug);
+    fresh.release();
+    return result;
+  }
+};
+
 }  // namespace detail
 }  // namespace pv
 
@@ -220,45 +291,15 @@ PRCMU__PVBus::PRCMU__PVBus() : sg::Port("PVBus") {
 
 PRCMU__PVBus::~PRCMU__PVBus() = default;
 
-pv::Tx_Result PRCMU__PVBus::read(pv::ReadTransaction tx) { return issue(tx, false, false); }
-pv::Tx_Result PRCMU__PVBus::write(pv::WriteTransaction tx) { return issue(tx, true, false); }
-pv::Tx_Result PRCMU__PVBus::debugRead(pv::ReadTransaction tx) { return issue(tx, false, true); }
-pv::Tx_Result PRCMU__PVBus::debugWrite(pv::WriteTransaction tx) { return issue(tx, true, true); }
+using pv::detail::PortAccess;
+
+pv::Tx_Result PRCMU__PVBus::read(pv::ReadTransaction tx) { return PortAccess::issue(*this, tx, false, false); }
+pv::Tx_Result PRCMU__PVBus::write(pv::WriteTransaction tx) { return PortAccess::issue(*this, tx, true, false); }
+pv::Tx_Result PRCMU__PVBus::debugRead(pv::ReadTransaction tx) { return PortAccess::issue(*this, tx, false, true); }
+pv::Tx_Result PRCMU__PVBus::debugWrite(pv::WriteTransaction tx) { return PortAccess::issue(*this, tx, true, true); }
 
 void PRCMU__PVBus::forgetRoutes() {
   if (cache_) cache_->flush();
-}
-
-pv::Tx_Result PRCMU__PVBus::issue(pv::Transaction& tx, bool write, bool debug) {
-  pv::detail::TransactionAccess::set_debug(tx, debug);
-  if (tx.getAccessWidth() > pv::ACCESS_64_BITS) return pv::Tx_Result::Abort;
-  if (!cache_) cache_ = std::make_unique<RouteCache>();
-  RouteCache& cache = *cache_;
-  const uint64_t epoch = sg::connection_epoch();
-  if (cache.epoch != epoch) {
-    cache.flush();
-    cache.epoch = epoch;
-  }
-  const uint64_t a = tx.getAddress();
-  const uint32_t f = pv::detail::access_flags(write, debug, tx.getMemoryAttributes());
-  const uint32_t mid = tx.getMasterID();
-  RouteEntry& slot = cache.entries[RouteCache::slot(a, f, mid)];
-  if (slot.matches(a, f, mid)) return pv::detail::serve(slot, tx, write, debug);
-
-  ++resolutions_;
-  RouteEntry fresh;
-  pv::detail::resolve(this, a, f, tx.getMemoryAttributes(), &fresh);
-  // A route found while the connection graph changed is used once only.
-  if ((!fresh.ticket || fresh.ticket->valid()) && sg::connection_epoch() == epoch && cache_ &&
-      cache_->epoch == epoch) {
-    RouteEntry& target = cache_->entries[RouteCache::slot(a, f, mid)];
-    target.release();
-    target = std::move(fresh);
-    return pv::detail::serve(target, tx, write, debug);
-  }
-  pv::Tx_Result result = pv::detail::serve(fresh, tx, write, debug);
-  fresh.release();
-  return result;
 }
 
 PRCMU__PVDevice::PRCMU__PVDevice() : sg::Port("PVDevice") {
@@ -302,67 +343,61 @@ BusMaster::BusMaster(sg::Port* port) : port_(dynamic_cast<PRCMU_NMS::PRCMU__PVBu
 
 BusMaster::~BusMaster() = default;
 
-bool BusMaster::width_code(unsigned width_bits, AccessWidth* code) {
-  switch (width_bits) {
-    case 8: *code = ACCESS_8_BITS; return true;
-    case 16: *code = ACCESS_16_BITS; return true;
-    case 32: *code = ACCESS_32_BITS; return true;
-    case 64: *code = ACCESS_64_BITS; return true;
-    default: return false;
-  }
-}
+namespace {
 
-Tx_Result BusMaster::do_read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
-                             uint64_t* value, bool debug) {
+inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address, unsigned width_bits,
+                  const MemoryAttributes& attributes, uint64_t* value, bool debug) {
   AccessWidth code;
   TransactionBuffer buffer;
   Tx_Result result = Tx_Result::Abort;
-  if (port_ != nullptr && width_code(width_bits, &code)) {
+  if (port != nullptr && BusMaster::width_code(width_bits, &code)) {
     ReadTransaction tx(buffer, address, code, attributes, debug);
-    result = debug ? port_->debugRead(tx) : port_->read(tx);
+    result = detail::PortAccess::issue(*port, tx, false, debug);
   }
   if (value != nullptr) *value = buffer.get(width_bits / 8);
   return result;
 }
 
-Tx_Result BusMaster::do_write(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
-                              uint64_t value, bool debug) {
+inline __attribute__((always_inline)) Tx_Result do_write(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address, unsigned width_bits,
+                   const MemoryAttributes& attributes, uint64_t value, bool debug) {
   AccessWidth code;
-  if (port_ == nullptr || !width_code(width_bits, &code)) return Tx_Result::Abort;
+  if (port == nullptr || !BusMaster::width_code(width_bits, &code)) return Tx_Result::Abort;
   TransactionBuffer buffer;
   buffer.set(value, width_bits / 8);
   WriteTransaction tx(buffer, address, code, attributes, debug);
-  return debug ? port_->debugWrite(tx) : port_->write(tx);
+  return detail::PortAccess::issue(*port, tx, true, debug);
 }
+
+}  // namespace
 
 Tx_Result BusMaster::read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                           uint64_t* value) {
-  return do_read(address, width_bits, attributes, value, false);
+  return do_read(port_, address, width_bits, attributes, value, false);
 }
 Tx_Result BusMaster::write(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                            uint64_t value) {
-  return do_write(address, width_bits, attributes, value, false);
+  return do_write(port_, address, width_bits, attributes, value, false);
 }
 Tx_Result BusMaster::debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                                uint64_t* value) {
-  return do_read(address, width_bits, attributes, value, true);
+  return do_read(port_, address, width_bits, attributes, value, true);
 }
 Tx_Result BusMaster::debugWrite(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                                 uint64_t value) {
-  return do_write(address, width_bits, attributes, value, true);
+  return do_write(port_, address, width_bits, attributes, value, true);
 }
 
 Tx_Result BusMaster::read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                           uint32_t* value) {
   uint64_t v = 0;
-  Tx_Result r = do_read(address, width_bits, attributes, &v, false);
+  Tx_Result r = do_read(port_, address, width_bits, attributes, &v, false);
   if (value != nullptr) *value = static_cast<uint32_t>(v);
   return r;
 }
 Tx_Result BusMaster::debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                                uint32_t* value) {
   uint64_t v = 0;
-  Tx_Result r = do_read(address, width_bits, attributes, &v, true);
+  Tx_Result r = do_read(port_, address, width_bits, attributes, &v, true);
   if (value != nullptr) *value = static_cast<uint32_t>(v);
   return r;
 }

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,9 @@ namespace pv {
 // A connector with the binding and calling rules of sg::SlaveConnector (a call
 // runs every behaviour bound in the connection, in binding order, and answers
 // with the first one's result; an unbound call is reported unless quiet) that
-// also hands out the behaviour a call reaches first, so the bus can call a
-// remembered target without resolving it again.
+// also hands out the connector whose behaviour a call reaches first, so the
+// bus can call a remembered target directly.  A member function bound with
+// bind(obj, method) is called without a std::function in between.
 template <class Sig>
 class BehaviourConnector;
 
@@ -61,11 +63,18 @@ class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
 
   void bind(Fn fn) {
     fn_ = std::move(fn);
+    obj_ = nullptr;
+    invoke_ = fn_ ? &call_function : nullptr;
     if (fn_) mark_bound(); else mark_unbound();
   }
   template <class T>
   void bind(T* obj, R (T::*method)(A...)) {
-    bind(Fn([obj, method](A... a) -> R { return (obj->*method)(a...); }));
+    static_assert(sizeof method <= sizeof pmf_, "member function pointers are two words");
+    fn_ = Fn();
+    obj_ = obj;
+    std::memcpy(pmf_, &method, sizeof method);
+    invoke_ = &call_member<T>;
+    mark_bound();
   }
   template <class T, class I>
   void bindIndexed(T* obj, R (T::*method)(I, A...), I index) {
@@ -82,23 +91,38 @@ class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
       else return;
     }
     if constexpr (std::is_void_v<R>) {
-      for (sg::ConnectorBase* c : r) static_cast<const BehaviourConnector*>(c)->fn_(a...);
+      for (sg::ConnectorBase* c : r) static_cast<const BehaviourConnector*>(c)->call(a...);
     } else {
-      R result = static_cast<const BehaviourConnector*>(r[0])->fn_(a...);
-      for (size_t i = 1; i < r.size(); ++i) static_cast<const BehaviourConnector*>(r[i])->fn_(a...);
+      R result = static_cast<const BehaviourConnector*>(r[0])->call(a...);
+      for (size_t i = 1; i < r.size(); ++i) static_cast<const BehaviourConnector*>(r[i])->call(a...);
       return result;
     }
   }
 
-  // The behaviour that a call reaches first, or null when none is bound.  Valid
-  // until the connection graph or a binding changes (sg::connection_epoch()).
-  const Fn* target() const {
+  // The connector whose behaviour a call reaches first, or null when none is
+  // bound.  Valid until the connection graph or a binding changes
+  // (sg::connection_epoch()).
+  const BehaviourConnector* target() const {
     const std::vector<sg::ConnectorBase*>& r = receivers();
-    return r.empty() ? nullptr : &static_cast<const BehaviourConnector*>(r[0])->fn_;
+    return r.empty() ? nullptr : static_cast<const BehaviourConnector*>(r[0]);
   }
+  // Runs the behaviour bound on this connector itself (which must be bound).
+  R call(A... a) const { return invoke_(this, a...); }
 
  private:
+  using Invoker = R (*)(const BehaviourConnector*, A...);
+  static R call_function(const BehaviourConnector* c, A... a) { return c->fn_(a...); }
+  template <class T>
+  static R call_member(const BehaviourConnector* c, A... a) {
+    R (T::*method)(A...);
+    std::memcpy(&method, c->pmf_, sizeof method);
+    return (static_cast<T*>(c->obj_)->*method)(a...);
+  }
+
   Fn fn_;
+  void* obj_ = nullptr;
+  alignas(void*) unsigned char pmf_[2 * sizeof(void*)] = {};
+  Invoker invoke_ = nullptr;
   bool quiet_ = false;
 };
 
@@ -168,6 +192,7 @@ struct RouteStep {
 };
 
 class RouteCache;
+struct PortAccess;
 
 }  // namespace detail
 }  // namespace pv
@@ -196,7 +221,7 @@ struct PRCMU__PVBus : sg::Port {
   pv::BehaviourConnector<void(pv::detail::RouteStep&)> route;
 
  private:
-  pv::Tx_Result issue(pv::Transaction& tx, bool write, bool debug);
+  friend struct pv::detail::PortAccess;
   std::unique_ptr<pv::detail::RouteCache> cache_;
   uint64_t resolutions_ = 0;
 };
@@ -268,14 +293,17 @@ class BusMaster {
   Tx_Result debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes, uint32_t* value);
 
   // The code of a width in bits, or false for a width that is not 8, 16, 32 or 64.
-  static bool width_code(unsigned width_bits, AccessWidth* code);
+  static bool width_code(unsigned width_bits, AccessWidth* code) {
+    switch (width_bits) {
+      case 8: *code = ACCESS_8_BITS; return true;
+      case 16: *code = ACCESS_16_BITS; return true;
+      case 32: *code = ACCESS_32_BITS; return true;
+      case 64: *code = ACCESS_64_BITS; return true;
+      default: return false;
+    }
+  }
 
  private:
-  Tx_Result do_read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes, uint64_t* value,
-                    bool debug);
-  Tx_Result do_write(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes, uint64_t value,
-                     bool debug);
-
   std::unique_ptr<PRCMU_NMS::PRCMU__PVBus> own_;
   PRCMU_NMS::PRCMU__PVBus* port_ = nullptr;
 };

@@ -3,16 +3,16 @@
 // bus slave's control operations.
 //
 // A transaction is a small handle that is passed by value: it carries the
-// address as the receiving stage sees it, the access width, the memory
-// attributes and the debug flag, and points to the issuer's data buffer, so a
-// device that answers through its copy of a read transaction answers the
-// issuer.  Data is kept exactly as written: the platform never shifts bytes
+// address as the receiving stage sees it and points to the issuer's record of
+// the access (data, access width, memory attributes, debug flag), so a device
+// that answers through its copy of a read transaction answers the issuer.  Data is kept exactly as written: the platform never shifts bytes
 // into lanes.  A read answers with the bytes the device chose, starting at the
 // first byte of the buffer; a write carries the issuer's bytes from the first
 // byte on.  Buffers start zero-filled.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace pv {
 
@@ -78,27 +78,47 @@ class MemoryAttributes {
   bool privileged_ = false;
 };
 
-// The data of one access, owned by the issuer: eight bytes, zero at the start.
+namespace detail {
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+}  // namespace detail
+
+// The issuer's record of one access: its data bytes, zero at the start, and
+// what every transaction made on it shares (width, attributes, debug flag; set
+// when a transaction is made on the record, and by the bus on the way).
 struct TransactionBuffer {
   static constexpr unsigned kBytes = 8;
   alignas(8) uint8_t bytes[kBytes] = {};
+  MemoryAttributes attributes;
+  AccessWidth width = ACCESS_8_BITS;
+  bool debug = false;
 
   // The first `n` bytes (n at most 8) as a little-endian number.
   uint64_t get(unsigned n) const {
+    if (n > kBytes) n = kBytes;
     uint64_t v = 0;
-    for (unsigned i = n < kBytes ? n : kBytes; i-- > 0;) v = (v << 8) | bytes[i];
-    return v;
+    if constexpr (detail::kLittleEndianHost) {
+      std::memcpy(&v, bytes, kBytes);
+      return n == kBytes ? v : v & ((uint64_t(1) << (8 * n)) - 1);
+    } else {
+      for (unsigned i = n; i-- > 0;) v = (v << 8) | bytes[i];
+      return v;
+    }
   }
   // Stores the low `n` bytes of `value` (n at most 8), least significant first.
   void set(uint64_t value, unsigned n) {
-    for (unsigned i = 0; i < n && i < kBytes; ++i, value >>= 8) bytes[i] = static_cast<uint8_t>(value);
+    if (n > kBytes) n = kBytes;
+    if constexpr (detail::kLittleEndianHost) {
+      std::memcpy(bytes, &value, n);
+    } else {
+      for (unsigned i = 0; i < n; ++i, value >>= 8) bytes[i] = static_cast<uint8_t>(value);
+    }
   }
-  void clear() {
-    for (uint8_t& b : bytes) b = 0;
-  }
+  void clear() { std::memset(bytes, 0, kBytes); }
 };
 
-// What every bus transaction carries.
+// What every bus transaction carries.  A transaction is two words (the address
+// as the receiving stage sees it and the issuer's record), so passing it by
+// value costs nothing.
 class Transaction {
  public:
   // The address as the receiving stage sees it (rebased by the windows on the
@@ -108,32 +128,33 @@ class Transaction {
   // selects a unit and passes the access on at the unit's own offset).
   void setAddress(uint64_t address) { address_ = address; }
 
-  AccessWidth getAccessWidth() const { return width_; }
-  unsigned getAccessByteWidth() const { return 1u << (width_ & 3u); }
-  unsigned getAccessBitWidth() const { return 8u << (width_ & 3u); }
+  AccessWidth getAccessWidth() const { return record_->width; }
+  unsigned getAccessByteWidth() const { return 1u << (record_->width & 3u); }
+  unsigned getAccessBitWidth() const { return 8u << (record_->width & 3u); }
 
-  const MemoryAttributes& getMemoryAttributes() const { return attributes_; }
-  bool isNormalWorld() const { return attributes_.isNormalWorld(); }
-  bool isSecure() const { return attributes_.isSecure(); }
-  bool isPrivileged() const { return attributes_.isPrivileged(); }
-  uint32_t getMasterID() const { return attributes_.getMasterID(); }
+  const MemoryAttributes& getMemoryAttributes() const { return record_->attributes; }
+  bool isNormalWorld() const { return record_->attributes.isNormalWorld(); }
+  bool isSecure() const { return record_->attributes.isSecure(); }
+  bool isPrivileged() const { return record_->attributes.isPrivileged(); }
+  uint32_t getMasterID() const { return record_->attributes.getMasterID(); }
 
   // True for an access of the debugger (debugRead, debugWrite).
-  bool isDebug() const { return debug_; }
+  bool isDebug() const { return record_->debug; }
 
   // The issuer's data bytes.
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return record_->bytes; }
 
  protected:
   Transaction(TransactionBuffer& buffer, uint64_t address, AccessWidth width, const MemoryAttributes& attributes,
               bool debug)
-      : address_(address), data_(buffer.bytes), attributes_(attributes), width_(width), debug_(debug) {}
+      : address_(address), record_(&buffer) {
+    buffer.width = width;
+    buffer.attributes = attributes;
+    buffer.debug = debug;
+  }
 
   uint64_t address_;
-  uint8_t* data_;
-  MemoryAttributes attributes_;
-  AccessWidth width_;
-  bool debug_;
+  TransactionBuffer* record_;
 
   friend struct detail::TransactionAccess;
 };
@@ -149,15 +170,10 @@ class ReadTransaction : public Transaction {
   // first byte of the buffer on.  No lane is selected: a device that answers
   // a narrow read at a lane puts the lane's bytes first itself.  The issuer
   // takes as many bytes as its access is wide.
-  void setReturnData8(uint8_t value) { put(value, 1); }
-  void setReturnData16(uint16_t value) { put(value, 2); }
-  void setReturnData32(uint32_t value) { put(value, 4); }
-  void setReturnData64(uint64_t value) { put(value, 8); }
-
- private:
-  void put(uint64_t value, unsigned n) {
-    for (unsigned i = 0; i < n; ++i, value >>= 8) data_[i] = static_cast<uint8_t>(value);
-  }
+  void setReturnData8(uint8_t value) { record_->set(value, 1); }
+  void setReturnData16(uint16_t value) { record_->set(value, 2); }
+  void setReturnData32(uint32_t value) { record_->set(value, 4); }
+  void setReturnData64(uint64_t value) { record_->set(value, 8); }
 };
 
 class WriteTransaction : public Transaction {
@@ -170,17 +186,10 @@ class WriteTransaction : public Transaction {
   // The written bytes from the first one on, least significant first.  Bytes
   // beyond the access's width are those of the issuer's buffer (zero unless
   // the issuer put something there).
-  uint8_t getData8() const { return data_[0]; }
-  uint16_t getData16() const { return static_cast<uint16_t>(get(2)); }
-  uint32_t getData32() const { return static_cast<uint32_t>(get(4)); }
-  uint64_t getData64() const { return get(8); }
-
- private:
-  uint64_t get(unsigned n) const {
-    uint64_t v = 0;
-    for (unsigned i = n; i-- > 0;) v = (v << 8) | data_[i];
-    return v;
-  }
+  uint8_t getData8() const { return record_->bytes[0]; }
+  uint16_t getData16() const { return static_cast<uint16_t>(record_->get(2)); }
+  uint32_t getData32() const { return static_cast<uint32_t>(record_->get(4)); }
+  uint64_t getData64() const { return record_->get(8); }
 };
 
 // Which accesses a setAccess call of the bus slave concerns.

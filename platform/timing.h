@@ -90,7 +90,29 @@ namespace sg {
 
 namespace timing_detail {
 class Scheduler;
-}
+
+// An exact instant: b whole kernel units plus f / den of a unit, where den is
+// the denominator of the period it was computed with.
+struct Exact {
+  uint64_t b = 0;
+  uint64_t f = 0;
+};
+
+// One tick of a clock in kernel units: whole + rem / den.
+struct Period {
+  bool valid = false;         // false: no usable clock
+  bool huge = false;          // a tick lasts 2^64 units or more
+  uint64_t whole = 0;
+  uint64_t rem = 0;           // < den
+  uint64_t den = 1;           // at most 2^63
+  unsigned __int128 num = 0;  // whole * den + rem
+};
+
+}  // namespace timing_detail
+
+// Internal helpers of the library, bound inside it (not interposable), so that
+// the per-tick path can be inlined.
+#define SG_TIMING_LOCAL __attribute__((visibility("hidden")))
 
 // A clock source for hosts and tests: a ClockSignal master port that keeps its
 // rate, answers getRate with it and sends every set to the connection.
@@ -179,8 +201,10 @@ class ClockDivider : public SystemGenComponent {
 // - Same-instant callbacks (of any timers) run in the order in which the
 //   timers were armed; a re-arm by a callback's result counts as arming at
 //   that tick.  A rate change does not change a timer's place in that order.
-// - Rates faster than 2^63 Hz cannot be scheduled: reported, treated as no
-//   clock.  A tick beyond the end of representable kernel time never comes.
+// - A rate whose period in kernel units needs a denominator above 2^63 (only
+//   rates above 2^63 Hz) cannot be scheduled: reported, treated as no clock.
+//   A tick beyond the end of representable kernel time never comes.
+// - The first period computed fixes the kernel's time resolution.
 // - Lifecycle: the timer binds nothing on $control; a reset leaves a pending
 //   timer running.  Destroying a timer removes it from the scheduler, also
 //   from a callback of another timer; a timer must not be destroyed by its own
@@ -207,31 +231,18 @@ class ClockTimer : public SystemGenComponent {
   friend class timing_detail::Scheduler;
 
   enum class State { Idle, Pending, Frozen, Firing };
+  using Exact = timing_detail::Exact;
+  using Period = timing_detail::Period;
 
-  // Exact time: whole units b plus f / period_.den units.
-  struct Exact {
-    uint64_t b = 0;
-    uint64_t f = 0;
-  };
-  struct Period {
-    bool valid = false;           // false: no usable clock
-    bool huge = false;            // a tick lasts 2^64 units or more
-    uint64_t whole = 0;           // whole kernel units per tick
-    uint64_t rem = 0;             // remainder, < den
-    uint64_t den = 1;             // denominator of the fraction
-    unsigned __int128 num = 0;    // whole * den + rem
-  };
-
-  void on_clk_in(uint64_t num, uint64_t den);
-  void apply_rate(const ClockRate& r);
-  void refresh_clock();
-  void arm_from(const Exact& anchor, uint32_t ticks, bool new_seq);
-  uint32_t remaining_at(uint64_t now) const;
-  Exact advance(const Exact& from, uint32_t ticks, bool* beyond) const;
+  SG_TIMING_LOCAL void on_clk_in(uint64_t num, uint64_t den);
+  SG_TIMING_LOCAL void apply_rate(const ClockRate& r);
+  SG_TIMING_LOCAL void refresh_clock();
+  SG_TIMING_LOCAL void arm_from(const Exact& anchor, uint32_t ticks, bool new_seq);
+  SG_TIMING_LOCAL uint32_t remaining_at(uint64_t now) const;
 
   // Scheduler side.
-  uint32_t call_back();
-  void after_call_back(uint32_t result, uint64_t now);
+  SG_TIMING_LOCAL uint32_t call_back();
+  SG_TIMING_LOCAL void after_call_back(uint32_t result, uint64_t now);
 
   State state_ = State::Idle;
   ClockRate rate_;
@@ -258,3 +269,5 @@ class ClockTimer : public SystemGenComponent {
 // ("ClockDivider" with its parameters mul and div, "ClockTimer" without).
 sg::ComponentFactory* ClockDivider_GetFactory();
 sg::ComponentFactory* ClockTimer_GetFactory();
+
+#undef SG_TIMING_LOCAL

@@ -29,7 +29,7 @@ namespace timing_detail {
 
 constexpr uint64_t kNever = UINT64_MAX;
 
-class Scheduler {
+class __attribute__((visibility("hidden"))) Scheduler {
  public:
   static Scheduler& instance();
 
