@@ -3,7 +3,9 @@
 // the published ports that its neighbours rely on, listed as data.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "catalogue/skeleton.h"
@@ -57,8 +59,46 @@ class Placeholder : public Skeleton<D> {
   }
   void publish_ports() { ports_.publish(*this); }
 
+  // The catalogue's parameters are kept by id until the type is modelled.
+  uint32_t paramNameToParamAccessFuncID(const std::string& name) const {
+    uint32_t id = name.empty() ? 0xFFFFFFFFu : 0u;
+    for (const eslapi::CADIParameterInfo_t& rec : this->parameterInfos())
+      if (name == rec.name) id = rec.id;
+    return id;
+  }
+  eslapi::CADIReturn_t parameter_write_func(uint32_t id, const int64_t* value) {
+    if (value == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
+    if (!known(id)) return Skeleton<D>::parameter_write_func(id, value);
+    values_[id] = *value;
+    return eslapi::CADI_STATUS_OK;
+  }
+  eslapi::CADIReturn_t parameter_read_func(uint32_t id, int64_t* out) {
+    if (out == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
+    if (!known(id)) return Skeleton<D>::parameter_read_func(id, out);
+    *out = values_[id];
+    return eslapi::CADI_STATUS_OK;
+  }
+  eslapi::CADIReturn_t parameter_write_string_func(uint32_t id, const std::string& value) {
+    if (!known(id)) return Skeleton<D>::parameter_write_string_func(id, value);
+    texts_[id] = value;
+    return eslapi::CADI_STATUS_OK;
+  }
+  eslapi::CADIReturn_t parameter_read_string_func(uint32_t id, std::string& out) {
+    if (!known(id)) return Skeleton<D>::parameter_read_string_func(id, out);
+    out = texts_[id];
+    return eslapi::CADI_STATUS_OK;
+  }
+
  private:
+  bool known(uint32_t id) const {
+    if (id == 0 || id == 0xFFFFFFFFu) return false;
+    for (const eslapi::CADIParameterInfo_t& rec : this->parameterInfos())
+      if (rec.id == id) return true;
+    return false;
+  }
   PortTable ports_;
+  std::map<uint32_t, int64_t> values_;
+  std::map<uint32_t, std::string> texts_;
 };
 
 #define PRCMU_PLACEHOLDER(T)                                                              \

@@ -381,12 +381,12 @@ class Skeleton : public SystemGenComponent {
     derived().connect_ports();
     // 15. every parameter once more, now clamped to its published range
     for (const eslapi::CADIParameterInfo_t& rec : param_infos_) {
-      const uint32_t id = paramNameToParamAccessFuncID(rec.name);
+      const uint32_t id = derived().paramNameToParamAccessFuncID(rec.name);
       if (rec.dataType == eslapi::CADI_PARAM_STRING) {
-        parameter_write_string_func(id, GetParameterValue(params, rec.name, std::string(rec.defaultString)));
+        derived().parameter_write_string_func(id, GetParameterValue(params, rec.name, std::string(rec.defaultString)));
       } else if (rec.dataType == eslapi::CADI_PARAM_BOOL || rec.dataType == eslapi::CADI_PARAM_INT) {
         const int64_t v = GetParameterValue(params, rec.name, rec.defaultValue, rec.minValue, rec.maxValue);
-        parameter_write_func(id, &v);
+        derived().parameter_write_func(id, &v);
       }
     }
   }

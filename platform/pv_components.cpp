@@ -12,33 +12,46 @@ namespace detail {
 
 // ---------------------------------------------------------------- storage
 
-const uint8_t* PagedStorage::find(uint64_t index) const {
+const PagedStorage::Page* PagedStorage::find(uint64_t index) const {
   if (index == last_index_) return last_page_;
   auto it = pages_.find(index);
   if (it == pages_.end()) return nullptr;
   last_index_ = index;
-  last_page_ = it->second.get();
+  last_page_ = &it->second;
   return last_page_;
 }
 
-uint8_t* PagedStorage::page(uint64_t offset) {
+void PagedStorage::fill(uint8_t* bytes, uint64_t base) const {
+  for (uint64_t i = 0; i < kPageSize; ++i) bytes[i] = fill_byte(base + i);
+}
+
+void PagedStorage::setFillPattern(uint32_t first, uint32_t second) {
+  fill_[0] = first;
+  fill_[1] = second;
+  for (auto& [index, p] : pages_)
+    if (!p.written) fill(p.bytes.get(), index << kPageBits);
+}
+
+uint8_t* PagedStorage::page(uint64_t offset, bool for_write) {
   const uint64_t index = offset >> kPageBits;
-  if (const uint8_t* p = find(index)) return const_cast<uint8_t*>(p);
-  std::unique_ptr<uint8_t[]> fresh(new uint8_t[kPageSize]);
-  const uint64_t base = index << kPageBits;
-  for (uint64_t i = 0; i < kPageSize; ++i) fresh[i] = fill_byte(base + i);
-  uint8_t* p = fresh.get();
-  pages_.emplace(index, std::move(fresh));
-  last_index_ = index;
-  last_page_ = p;
-  return p;
+  Page* p = const_cast<Page*>(find(index));  // this storage owns the page
+  if (p == nullptr) {
+    Page fresh;
+    fresh.bytes.reset(new uint8_t[kPageSize]);
+    fill(fresh.bytes.get(), index << kPageBits);
+    p = &pages_.emplace(index, std::move(fresh)).first->second;
+    last_index_ = index;
+    last_page_ = p;
+  }
+  if (for_write) p->written = true;
+  return p->bytes.get();
 }
 
 void PagedStorage::read(uint64_t offset, uint8_t* out, unsigned n) const {
   const uint64_t in_page = offset & (kPageSize - 1);
   if (in_page + n <= kPageSize) {
-    if (const uint8_t* p = find(offset >> kPageBits)) {
-      std::memcpy(out, p + in_page, n);
+    if (const Page* p = find(offset >> kPageBits)) {
+      std::memcpy(out, p->bytes.get() + in_page, n);
     } else {
       for (unsigned i = 0; i < n; ++i) out[i] = fill_byte(offset + i);
     }
@@ -52,7 +65,7 @@ void PagedStorage::read(uint64_t offset, uint8_t* out, unsigned n) const {
 void PagedStorage::write(uint64_t offset, const uint8_t* in, unsigned n) {
   const uint64_t in_page = offset & (kPageSize - 1);
   if (in_page + n <= kPageSize) {
-    std::memcpy(page(offset) + in_page, in, n);
+    std::memcpy(page(offset, true) + in_page, in, n);
     return;
   }
   const unsigned head = static_cast<unsigned>(kPageSize - in_page);
@@ -159,14 +172,18 @@ void PVBusSlave::setAccess(uint64_t base, uint64_t limit, pv::accessType type, p
 
 void PVBusSlave::setFillPattern(uint32_t first, uint32_t second) { storage_.setFillPattern(first, second); }
 
-const uint8_t* PVBusSlave::getReadStorage(uint64_t offset, uint64_t* limit) { return getWriteStorage(offset, limit); }
+const uint8_t* PVBusSlave::getReadStorage(uint64_t offset, uint64_t* limit) {
+  return storage_piece(offset, limit, false);
+}
 
-uint8_t* PVBusSlave::getWriteStorage(uint64_t offset, uint64_t* limit) {
+uint8_t* PVBusSlave::getWriteStorage(uint64_t offset, uint64_t* limit) { return storage_piece(offset, limit, true); }
+
+uint8_t* PVBusSlave::storage_piece(uint64_t offset, uint64_t* limit, bool for_write) {
   if (offset > last_offset_) {
     if (limit != nullptr) *limit = offset;
     return nullptr;
   }
-  uint8_t* page = storage_.page(offset);
+  uint8_t* page = storage_.page(offset, for_write);
   uint64_t end = (offset | (pv::detail::PagedStorage::kPageSize - 1)) + 1;
   if (end == 0) end = ~uint64_t(0);  // the last page of the 64-bit space
   if (size_ != 0 && end > size_) end = size_;
@@ -200,8 +217,8 @@ Port* PVBusDecoder::mapRange(uint64_t first, uint64_t last, uint64_t target_firs
   }
   for (const Window& w : windows_) {
     if (w.first <= last && first <= w.last) {
-      report_error("PVBusDecoder '%s': mapRange(0x%" PRIx64 ", 0x%" PRIx64 ") refused: it overlaps the window 0x%" PRIx64
-                   " - 0x%" PRIx64,
+      report_error("PVBusDecoder '%s': mapRange(0x%" PRIx64 ", 0x%" PRIx64
+                   ") refused: it overlaps the window 0x%" PRIx64 " - 0x%" PRIx64,
                    getName().c_str(), first, last, w.first, w.last);
       return nullptr;
     }

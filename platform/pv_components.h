@@ -22,35 +22,40 @@
 namespace pv {
 namespace detail {
 
-// Byte storage of a bus slave, allocated in 4 KiB pages when first written (or
-// when a host pointer into it is asked for), so a large slave costs nothing
-// until used.  Bytes of pages never allocated read the fill pattern: the first
-// pattern word at offsets 8k to 8k+3, the second at 8k+4 to 8k+7, each
-// little-endian.  A new pattern applies to pages allocated after it.
+// Byte storage of a bus slave, allocated in 4 KiB pages when first needed (a
+// write, or a host pointer asked for), so a large slave costs nothing until
+// used.  Storage never written reads the fill pattern: the first pattern word
+// at offsets 8k to 8k+3, the second at 8k+4 to 8k+7, each little-endian.  A new
+// pattern reaches every page never written; a page counts as written once any
+// of its bytes is, or once it is handed out for writing.
 class PagedStorage {
  public:
   static constexpr unsigned kPageBits = 12;
   static constexpr uint64_t kPageSize = uint64_t(1) << kPageBits;
 
-  void setFillPattern(uint32_t first, uint32_t second) {
-    fill_[0] = first;
-    fill_[1] = second;
-  }
+  void setFillPattern(uint32_t first, uint32_t second);
   void read(uint64_t offset, uint8_t* out, unsigned n) const;
   void write(uint64_t offset, const uint8_t* in, unsigned n);
-  // The page holding `offset`, allocated (and filled) when missing.
-  uint8_t* page(uint64_t offset);
+  // The page holding `offset`, allocated (and filled) when missing; `for_write`
+  // marks it written.
+  uint8_t* page(uint64_t offset, bool for_write);
   size_t allocatedPages() const { return pages_.size(); }
 
  private:
-  const uint8_t* find(uint64_t index) const;
+  struct Page {
+    std::unique_ptr<uint8_t[]> bytes;
+    bool written = false;
+  };
+  const Page* find(uint64_t index) const;
+  void fill(uint8_t* bytes, uint64_t base) const;
   uint8_t fill_byte(uint64_t offset) const {
     return static_cast<uint8_t>(fill_[(offset >> 2) & 1] >> (8 * (offset & 3)));
   }
 
-  std::unordered_map<uint64_t, std::unique_ptr<uint8_t[]>> pages_;
+  std::unordered_map<uint64_t, Page> pages_;
+  // The page found last (map nodes do not move).
   mutable uint64_t last_index_ = ~uint64_t(0);
-  mutable uint8_t* last_page_ = nullptr;
+  mutable const Page* last_page_ = nullptr;
   uint32_t fill_[2] = {0, 0};
 };
 
@@ -107,7 +112,7 @@ class PVBusSlave : public SystemGenComponent {
   // cut at the size; nothing happens for base >= limit).  An unknown type or
   // mode is reported and changes nothing.
   void setAccess(uint64_t base, uint64_t limit, pv::accessType type, pv::accessMode mode);
-  // Storage never written reads as this pair of words (pages allocated later).
+  // Storage never written reads as this pair of words (see PagedStorage).
   void setFillPattern(uint32_t first, uint32_t second);
   // A host pointer to the stored byte at `offset`; *limit is set to the first
   // offset after the contiguous piece that begins there (a 4 KiB page, cut at
@@ -129,6 +134,7 @@ class PVBusSlave : public SystemGenComponent {
 
  private:
   void route(pv::detail::RouteStep& step);
+  uint8_t* storage_piece(uint64_t offset, uint64_t* limit, bool for_write);
 
   uint64_t size_;
   uint64_t last_offset_;

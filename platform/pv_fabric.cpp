@@ -139,12 +139,15 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
         out->kind = RouteKind::Memory;
       } else {
         out->kind = RouteKind::Device;
+        // One bound behaviour is called directly; none (reported) or several
+        // (all run, as on any connection) go through the connector.
+        auto direct = [](const auto& c) -> const void* {
+          return c.receivers().size() == 1 ? static_cast<const void*>(c.target()) : nullptr;
+        };
         if (debug)
-          out->fn = write ? static_cast<const void*>(slave->device.debugWrite.target())
-                          : static_cast<const void*>(slave->device.debugRead.target());
+          out->fn = write ? direct(slave->device.debugWrite) : direct(slave->device.debugRead);
         else
-          out->fn = write ? static_cast<const void*>(slave->device.write.target())
-                          : static_cast<const void*>(slave->device.read.target());
+          out->fn = write ? direct(slave->device.write) : direct(slave->device.read);
       }
     }
     break;
@@ -233,7 +236,8 @@ inline Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool de
 // The path of every access.  Hidden, so calls to it stay inside the library
 // and can be inlined; a miss leaves the fast path.
 struct __attribute__((visibility("hidden"))) PortAccess {
-  __attribute__((always_inline)) static Tx_Result issue(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write, bool debug) {
+  __attribute__((always_inline)) static Tx_Result issue(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write,
+                                                        bool debug) {
     TransactionAccess::set_debug(tx, debug);
     if (tx.getAccessWidth() > ACCESS_64_BITS) return Tx_Result::Abort;
     RouteCache* cache = port.cache_.get();
@@ -345,8 +349,9 @@ BusMaster::~BusMaster() = default;
 
 namespace {
 
-inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address, unsigned width_bits,
-                  const MemoryAttributes& attributes, uint64_t* value, bool debug) {
+inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
+                                                        unsigned width_bits, const MemoryAttributes& attributes,
+                                                        uint64_t* value, bool debug) {
   AccessWidth code;
   TransactionBuffer buffer;
   Tx_Result result = Tx_Result::Abort;
@@ -358,8 +363,9 @@ inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus*
   return result;
 }
 
-inline __attribute__((always_inline)) Tx_Result do_write(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address, unsigned width_bits,
-                   const MemoryAttributes& attributes, uint64_t value, bool debug) {
+inline __attribute__((always_inline)) Tx_Result do_write(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
+                                                         unsigned width_bits, const MemoryAttributes& attributes,
+                                                         uint64_t value, bool debug) {
   AccessWidth code;
   if (port == nullptr || !BusMaster::width_code(width_bits, &code)) return Tx_Result::Abort;
   TransactionBuffer buffer;

@@ -2,10 +2,11 @@
 //
 // PVBus carries transactions.  Any PVBus port can issue an access (read,
 // write, debugRead, debugWrite): the access goes to the routing behaviour bound
-// in the port's connection (a decoder's, a mapper's or a bus slave's pvbus_s),
-// and stage by stage to its final target, a device behaviour or a bus slave's
-// storage.  Because pass-throughs belong to the same connection, issuing on a
-// composite's slave port reaches whatever its child behind it routes to.
+// in the port's connection (a decoder's, a mapper's or a bus slave's pvbus_s;
+// the first bound when a connection holds several), and stage by stage to its
+// final target, a device behaviour or a bus slave's storage.  Because
+// pass-throughs belong to the same connection, issuing on a composite's slave
+// port reaches whatever its child behind it routes to.
 //
 // Remembered routes: each issuing port resolves an access to its final target
 // once and keeps the answer in a small cache of its own.  The key is the
@@ -29,7 +30,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,10 +69,10 @@ class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
   }
   template <class T>
   void bind(T* obj, R (T::*method)(A...)) {
-    static_assert(sizeof method <= sizeof pmf_, "member function pointers are two words");
     fn_ = Fn();
     obj_ = obj;
-    std::memcpy(pmf_, &method, sizeof method);
+    // Converting back to the original type gives the original pointer.
+    pmf_ = reinterpret_cast<OpaqueMethod>(method);
     invoke_ = &call_member<T>;
     mark_bound();
   }
@@ -111,17 +111,19 @@ class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
 
  private:
   using Invoker = R (*)(const BehaviourConnector*, A...);
+  struct Opaque {};
+  using OpaqueMethod = R (Opaque::*)(A...);
   static R call_function(const BehaviourConnector* c, A... a) { return c->fn_(a...); }
   template <class T>
   static R call_member(const BehaviourConnector* c, A... a) {
-    R (T::*method)(A...);
-    std::memcpy(&method, c->pmf_, sizeof method);
-    return (static_cast<T*>(c->obj_)->*method)(a...);
+    T* const obj = static_cast<T*>(c->obj_);
+    const auto method = reinterpret_cast<R (T::*)(A...)>(c->pmf_);
+    return (obj->*method)(a...);
   }
 
   Fn fn_;
   void* obj_ = nullptr;
-  alignas(void*) unsigned char pmf_[2 * sizeof(void*)] = {};
+  OpaqueMethod pmf_ = nullptr;
   Invoker invoke_ = nullptr;
   bool quiet_ = false;
 };

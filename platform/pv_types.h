@@ -5,10 +5,11 @@
 // A transaction is a small handle that is passed by value: it carries the
 // address as the receiving stage sees it and points to the issuer's record of
 // the access (data, access width, memory attributes, debug flag), so a device
-// that answers through its copy of a read transaction answers the issuer.  Data is kept exactly as written: the platform never shifts bytes
-// into lanes.  A read answers with the bytes the device chose, starting at the
-// first byte of the buffer; a write carries the issuer's bytes from the first
-// byte on.  Buffers start zero-filled.
+// that answers through its copy of a read transaction answers the issuer.
+// Data is kept exactly as written: the platform never shifts bytes into
+// lanes.  A read answers with the bytes the device chose, starting at the first
+// byte of the buffer; a write carries the issuer's bytes from the first byte
+// on.  Buffers start zero-filled.
 #pragma once
 
 #include <cstdint>

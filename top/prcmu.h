@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/placeholders.h"
 #include "catalogue/skeleton.h"
 #include "platform/protocols.h"
 #include "platform/pv_protocols.h"

@@ -1,6 +1,7 @@
 // Port spy: stored names and values, and its TCP service spoken to by a real
 // client over loopback.
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -277,6 +278,34 @@ TEST_F(PortSpyTest, NameAndRefreshRepliesAreByteExact) {
   terminate_promptly();
 }
 
+// The service answers on the loopback address only.
+TEST_F(PortSpyTest, OtherAddressesOfThisHostAreRefused) {
+  in_addr other{};
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+    const in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+    if ((ntohl(a.s_addr) >> 24) != 127) {
+      other = a;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  if (other.s_addr == 0) GTEST_SKIP() << "this host has no IPv4 address besides loopback";
+  const int port = free_ports(1);
+  make(true, port);
+  ctrl_.init();
+  spy_->start();
+  ASSERT_EQ(bound_port(), port);
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = loopback(port);
+  a.sin_addr = other;
+  EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  close(fd);
+  EXPECT_GE(keep(connect_to(port)), 0);
+}
+
 TEST_F(PortSpyTest, OccupiedPortMovesToTheNextAndTheLineNamesIt) {
   const int port = free_ports(2);
   const int occupant = keep(bind_port(port));
@@ -392,6 +421,24 @@ TEST_F(PortSpyTest, ClientClosingMidReplyLeavesTheProcessAlive) {
   EXPECT_TRUE(service_ends());
   terminate_promptly();
   EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("spy: send port name error\n"));
+}
+
+// A client that asks and leaves at once: the spy's sends then meet a closed
+// connection, which must fail the send and not signal the process.
+TEST_F(PortSpyTest, ClientLeavingRightAfterItsRequestLeavesTheProcessAlive) {
+  const int port = free_ports(1);
+  make(true, port);
+  ctrl_.init();
+  for (int i = 0; i < 128; ++i) spy_->setPortName(i, "a name long enough to need many sends");
+  testing::internal::CaptureStdout();
+  spy_->start();
+  const int c = connect_to(port);
+  ASSERT_GE(c, 0);
+  send_byte(c, 'r');
+  close(c);
+  EXPECT_TRUE(service_ends());
+  terminate_promptly();
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr(" error\n"));
 }
 
 // terminate ends the service in each of its waits and reports nothing.

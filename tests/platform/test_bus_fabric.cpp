@@ -367,6 +367,25 @@ TEST_F(MemoryTest, StoragePiecesAreContiguousPagesCutAtTheSize) {
   EXPECT_EQ(limit, 0x1ff8u);
 }
 
+TEST_F(BusTest, AFillPatternReachesStorageHandedOutButNeverWritten) {
+  Device d(0x2000);
+  d.control.setAccess(0, 0x2000, pv::ACCESSTYPE_RW, pv::ACCESSMODE_MEMORY);
+  pv::BusMaster m;
+  m.port()->connectTo(d.input());
+  uint64_t limit = 0;
+  const uint8_t* early = d.control.getReadStorage(0x0, &limit);  // a debugger looks before init
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early[0], 0u);
+  ASSERT_EQ(m.write(0x1000, 32, kSecure, 0x11223344), 1u);
+  d.control.setFillPattern(0xdfdfdfcf, 0xcfdfdfdf);
+  uint64_t v = 0;
+  ASSERT_EQ(m.read(0x0, 32, kSecure, &v), 1u);
+  EXPECT_EQ(v, 0xdfdfdfcfu);
+  EXPECT_EQ(early[4], 0xdfu);
+  ASSERT_EQ(m.read(0x1000, 32, kSecure, &v), 1u);
+  EXPECT_EQ(v, 0x11223344u);
+}
+
 TEST_F(BusTest, ALargeMemoryCostsNothingUntilUsed) {
   Device d(0x100000000ull);
   d.control.setAccess(0, 0x100000000ull, pv::ACCESSTYPE_RW, pv::ACCESSMODE_MEMORY);

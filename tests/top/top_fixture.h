@@ -118,13 +118,12 @@ inline Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttrib
       out.attributes = at;
       return out;
     }
-    const auto* fn = port->route.target();
-    if (fn == nullptr) return out;
+    if (port->route.empty()) return out;
     pv::detail::RouteStep s;
     s.address = cur;
     s.flags = pv::detail::access_flags(write, false, at);
     s.attributes = at;
-    (*fn)(s);
+    port->route(s);
     if (s.outcome != pv::detail::StepOutcome::Forward) return out;
     port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(s.next);
     cur = s.next_address;
@@ -146,9 +145,12 @@ struct SignalRecorder {
 // reset.
 class TopTest : public testing::Test {
  protected:
+  // A CAF bank in its starting state (every master may read and write
+  // everywhere) is installed; tests replace or remove it.
   void SetUp() override {
     saved_bank_ = prcmu_ahb_caf_rbank;
-    prcmu_ahb_caf_rbank = nullptr;
+    caf_bank_ = zqm_tlm_register_bank::make_caf_register_bank();
+    prcmu_ahb_caf_rbank = caf_bank_.get();
   }
   void TearDown() override {
     top_.reset();
@@ -184,6 +186,7 @@ class TopTest : public testing::Test {
   }
 
   sg::SimulationContext context_;
+  std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> caf_bank_;
   std::unique_ptr<Component__PRCMU> top_;
   MessageCapture messages_;
 

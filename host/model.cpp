@@ -1,0 +1,365 @@
+#include "host/model.h"
+
+#include <dlfcn.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/values.h"
+#include "platform/pv_components.h"
+#include "platform/rational_number.h"
+
+namespace prcmu_host {
+
+namespace {
+
+// The one symbol the model library exports: PRCMU_NMS::PRCMU_GetFactory().
+constexpr const char kFactorySymbol[] = "_ZN9PRCMU_NMS16PRCMU_GetFactoryEv";
+using GetFactoryFn = sg::ComponentFactory* (*)();
+
+// A port of the model's tlm_frequency protocol, of the host's own kind: the
+// model's port class is compiled into the model library and not exported, so
+// the host gives its recorder the same protocol name and behaviours.
+struct TlmFrequencyPort : sg::Port {
+  TlmFrequencyPort() : sg::Port("tlm_frequency") {
+    addConnector("init_frequency", &init_frequency);
+    addConnector("update_frequency", &update_frequency);
+  }
+  sg::SlaveConnector<void(const zqm_rational_number::rational_number&)> init_frequency;
+  sg::SlaveConnector<void(const zqm_rational_number::rational_number&)> update_frequency;
+};
+
+}  // namespace
+
+Protocol protocol_of(const std::string& name) {
+  static const std::map<std::string, Protocol> table = {
+      {"Signal", Protocol::Signal},
+      {"Value", Protocol::Value},
+      {"Value_64", Protocol::Value_64},
+      {"Frequency", Protocol::Frequency},
+      {"Voltage", Protocol::Voltage},
+      {"ClockSignal", Protocol::ClockSignal},
+      {"PVBus", Protocol::PVBus},
+      {"TZSwitchControl", Protocol::TZSwitchControl},
+      {"tlm_frequency", Protocol::TlmFrequency},
+  };
+  auto it = table.find(name);
+  return it == table.end() ? Protocol::Other : it->second;
+}
+
+// A bus target outside the model: completes every access, reads give 0, and
+// keeps the last access as the element's value.
+struct Model::BusTarget {
+  BusTarget(Model* model, OutputElement* element, sg::SimulationContext* context)
+      : slave("host_target", context, sg::Params()) {
+    auto read = [model, element](pv::ReadTransaction tx) {
+      model->bus_seen(*element, tx, false);
+      tx.setReturnData64(0);
+      return pv::Tx_Result(pv::Tx_Result::Done);
+    };
+    auto write = [model, element](pv::WriteTransaction tx) {
+      model->bus_seen(*element, tx, true);
+      return pv::Tx_Result(pv::Tx_Result::Done);
+    };
+    slave.device.read.bind(read);
+    slave.device.debugRead.bind(read);
+    slave.device.write.bind(write);
+    slave.device.debugWrite.bind(write);
+  }
+  sg::PVBusSlave slave;
+};
+
+Model::Model() = default;
+Model::~Model() { release(); }
+
+bool Model::load(const std::string& library, std::string* error) {
+  library_ = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library_ == nullptr) {
+    const char* why = dlerror();
+    *error = "cannot load the model library '" + library + "': " + (why ? why : "unknown reason");
+    return false;
+  }
+  dlerror();
+  void* symbol = dlsym(library_, kFactorySymbol);
+  if (symbol == nullptr) {
+    *error = "'" + library + "' exports no PRCMU_NMS::PRCMU_GetFactory";
+    return false;
+  }
+  GetFactoryFn get_factory = reinterpret_cast<GetFactoryFn>(symbol);
+  factory_ = get_factory();
+  if (factory_ == nullptr) {
+    *error = "PRCMU_NMS::PRCMU_GetFactory gave no factory";
+    return false;
+  }
+
+  const unsigned n = factory_->getTargetCount();
+  for (unsigned i = 0; i < n; ++i) {
+    sg::TargetInfo* t = factory_->getTargetInfo(i);
+    if (t == nullptr || t->info == nullptr) continue;
+    CatalogueEntry e;
+    e.path = t->instance_path;
+    e.info = t->info;
+    for (uint32_t k = 0; k < t->parameter_count && t->parameter_info != nullptr; ++k)
+      e.parameters.push_back(&t->parameter_info[k]);
+    // The top's own entry first.
+    if (e.path.empty()) catalogue_.insert(catalogue_.begin(), std::move(e));
+    else catalogue_.push_back(std::move(e));
+  }
+  for (const CatalogueEntry& e : catalogue_)
+    for (const eslapi::CADIParameterInfo_t* p : e.parameters)
+      parameters_.emplace(e.path.empty() ? std::string(p->name) : e.path + "." + p->name, p);
+  return true;
+}
+
+const eslapi::CADIParameterInfo_t* Model::find_parameter(const std::string& name) const {
+  auto it = parameters_.find(name);
+  return it == parameters_.end() ? nullptr : it->second;
+}
+
+bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> on_drive, std::string* error) {
+  on_drive_ = std::move(on_drive);
+  caf_bank_ = zqm_tlm_register_bank::make_caf_register_bank();
+  ddr_bank_ = zqm_tlm_register_bank::make_ddr_register_bank();
+  prcmu_ahb_caf_rbank = caf_bank_.get();
+  ddr_caf_rbank = ddr_bank_.get();
+
+  top_ = factory_->instantiate("PRCMU", &context_, params);
+  if (top_ == nullptr) {
+    *error = "the factory could not create the top component";
+    return false;
+  }
+  sg::Port* control = top_->findPort("$control");
+  control_ = std::make_unique<PRCMU_NMS::PRCMU__Builtin__ControlProtocol>();
+  control_->setDebugName("prcmu-run.$control");
+  if (control == nullptr || !control_->connectTo(control)) {
+    *error = "the top component has no $control port";
+    return false;
+  }
+
+  for (const sg::PublishedPort& p : top_->publishedPorts()) {
+    if (p.name == "$control" || p.name == "cadi_port") continue;
+    for (unsigned i = 0; i < p.elements.size(); ++i) {
+      if (p.elements[i] == nullptr) continue;
+      if (p.direction == sg::PortDirection::Master) bind_output(p, i, p.elements[i]);
+      else bind_input(p, i, p.elements[i]);
+    }
+  }
+
+  // The M4 hub's bus masters.
+  if (auto* composite = dynamic_cast<sg::ComponentWithPorts*>(top_)) {
+    for (sg::ComponentBase* c : composite->children()) {
+      if (c == nullptr || c->getName() != "M4_HUB") continue;
+      for (const sg::PublishedPort& p : c->publishedPorts())
+        if (p.direction == sg::PortDirection::Master && p.protocol == "PVBus" && !p.elements.empty())
+          buses_["m4." + p.name] = std::make_unique<pv::BusMaster>(p.elements[0]);
+    }
+  }
+  return true;
+}
+
+void Model::record(OutputElement& e, std::string value) {
+  e.driven = true;
+  e.last = std::move(value);
+  if (on_drive_) on_drive_(e);
+}
+
+void Model::bus_seen(OutputElement& e, const pv::Transaction& tx, bool write) {
+  uint64_t data = 0;
+  if (write) {
+    const unsigned n = tx.getAccessByteWidth();
+    for (unsigned b = n; b-- > 0;) data = (data << 8) | tx.data()[b];
+  }
+  record(e, format_bus_access(write, tx.getAddress(), data, tx.getAccessBitWidth(), tx.isNormalWorld(),
+                              tx.getMasterID(), tx.isPrivileged(), tx.isDebug()));
+}
+
+void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port) {
+  auto element = std::make_unique<OutputElement>();
+  OutputElement* e = element.get();
+  e->port = p.name;
+  e->index = index;
+  e->is_array = p.is_array;
+  e->protocol = protocol_of(p.protocol);
+
+  std::unique_ptr<sg::Port> recorder;
+  switch (e->protocol) {
+    case Protocol::Signal: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__Signal>();
+      r->setValue.bind([this, e](sg::Signal::State s) { record(*e, format_signal(s)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::Value: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__Value>();
+      r->setValue.bind([this, e](uint32_t v) { record(*e, format_hex(v)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::Value_64: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__Value_64>();
+      r->setValue.bind([this, e](uint64_t v) { record(*e, format_hex(v)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::Frequency: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__Frequency>();
+      r->setValue.bind([this, e](uint32_t v) { record(*e, std::to_string(v)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::Voltage: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__Voltage>();
+      r->setValue.bind([this, e](uint32_t v) { record(*e, std::to_string(v)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::ClockSignal: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__ClockSignal>();
+      r->setRate.bind([this, e](uint64_t num, uint64_t den) { record(*e, format_ratio(num, den)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::TZSwitchControl: {
+      auto r = std::make_unique<PRCMU_NMS::PRCMU__TZSwitchControl>();
+      r->routeAccesses.bind(
+          [this, e](TZSwitch_InputFilter f, TZSwitch_RouteOption o) { record(*e, format_route(f, o)); });
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::TlmFrequency: {
+      auto r = std::make_unique<TlmFrequencyPort>();
+      auto take = [this, e](const zqm_rational_number::rational_number& f) {
+        record(*e, format_ratio(f.numerator(), f.denominator()));
+      };
+      r->init_frequency.bind(take);
+      r->update_frequency.bind(take);
+      recorder = std::move(r);
+      break;
+    }
+    case Protocol::PVBus: {
+      auto target = std::make_unique<BusTarget>(this, e, &context_);
+      target->slave.pvbus_s.setDebugName("prcmu-run." + e->label());
+      if (!target->slave.pvbus_s.connectTo(port)) unbound_.push_back(e->label());
+      bus_targets_.push_back(std::move(target));
+      outputs_.push_back(std::move(element));
+      return;
+    }
+    case Protocol::Other:
+      break;
+  }
+  if (recorder == nullptr || !recorder->connectTo(port)) {
+    if (index == 0) unbound_.push_back(p.name + " (" + p.protocol + ")");
+    e->protocol = Protocol::Other;
+  } else {
+    recorder->setDebugName("prcmu-run." + e->label());
+    recorder_ports_.push_back(std::move(recorder));
+  }
+  outputs_.push_back(std::move(element));
+}
+
+void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port) {
+  const Protocol protocol = protocol_of(p.protocol);
+  if (protocol == Protocol::PVBus) {
+    if (index != 0) return;
+    auto master = std::make_unique<pv::BusMaster>();
+    master->port()->setDebugName("prcmu-run." + p.name);
+    if (master->port()->connectTo(port)) buses_[p.name] = std::move(master);
+    else unbound_.push_back(p.name);
+    return;
+  }
+  auto element = std::make_unique<InputElement>();
+  element->port = p.name;
+  element->index = index;
+  element->is_array = p.is_array;
+  element->protocol = protocol;
+  switch (protocol) {
+    case Protocol::Signal: element->driver = std::make_unique<PRCMU_NMS::PRCMU__Signal>(); break;
+    case Protocol::Value: element->driver = std::make_unique<PRCMU_NMS::PRCMU__Value>(); break;
+    case Protocol::Value_64: element->driver = std::make_unique<PRCMU_NMS::PRCMU__Value_64>(); break;
+    case Protocol::Frequency: element->driver = std::make_unique<PRCMU_NMS::PRCMU__Frequency>(); break;
+    case Protocol::Voltage: element->driver = std::make_unique<PRCMU_NMS::PRCMU__Voltage>(); break;
+    case Protocol::ClockSignal: element->driver = std::make_unique<sg::ClockSource>(); break;
+    default: break;
+  }
+  if (element->driver == nullptr || !element->driver->connectTo(port)) {
+    if (index == 0) unbound_.push_back(p.name + " (" + p.protocol + ")");
+    element->driver.reset();
+    element->protocol = Protocol::Other;
+  } else {
+    element->driver->setDebugName("prcmu-run." + (p.is_array ? p.name + "[" + std::to_string(index) + "]" : p.name));
+  }
+  inputs_.push_back(std::move(element));
+}
+
+void Model::configure(const sg::Params& params) {
+  if (control_ && !control_->configure.empty()) control_->configure(params);
+}
+void Model::init() {
+  if (control_ && !control_->init.empty()) control_->init();
+}
+void Model::interconnect() {
+  if (control_ && !control_->interconnect.empty()) control_->interconnect();
+}
+void Model::reset(int level) {
+  if (control_ && !control_->reset.empty()) control_->reset(level);
+}
+void Model::terminate() {
+  if (control_ && !control_->terminate.empty()) control_->terminate();
+}
+
+void Model::release() {
+  // The host's ports go first, while the ports they are joined to still exist.
+  buses_.clear();
+  recorder_ports_.clear();
+  bus_targets_.clear();
+  inputs_.clear();
+  control_.reset();
+  delete top_;
+  top_ = nullptr;
+  if (factory_ != nullptr) factory_->dereference();
+  factory_ = nullptr;
+  catalogue_.clear();
+  parameters_.clear();
+  if (prcmu_ahb_caf_rbank == caf_bank_.get()) prcmu_ahb_caf_rbank = nullptr;
+  if (ddr_caf_rbank == ddr_bank_.get()) ddr_caf_rbank = nullptr;
+  caf_bank_.reset();
+  ddr_bank_.reset();
+  // The library stays loaded: objects of the kernel (the timers' scheduler
+  // process) may still run its code until the process ends.
+}
+
+std::vector<OutputElement*> Model::outputs(const std::string& name) {
+  std::vector<OutputElement*> out;
+  for (auto& e : outputs_)
+    if (e->port == name) out.push_back(e.get());
+  return out;
+}
+
+std::vector<InputElement*> Model::inputs(const std::string& name) {
+  std::vector<InputElement*> out;
+  for (auto& e : inputs_)
+    if (e->port == name) out.push_back(e.get());
+  return out;
+}
+
+bool Model::has_port(const std::string& name) const {
+  return top_ != nullptr && top_->findPublished(name) != nullptr;
+}
+
+pv::BusMaster* Model::bus(const std::string& name) {
+  auto it = buses_.find(name);
+  return it == buses_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Model::bus_names() const {
+  std::vector<std::string> out;
+  for (const auto& b : buses_) out.push_back(b.first);
+  return out;
+}
+
+void Model::caf_bank_changed() {
+  for (InputElement* e : inputs("pvdg_prcmu_caf"))
+    if (e->protocol == Protocol::Signal) static_cast<PRCMU_NMS::PRCMU__Signal*>(e->driver.get())->setValue(sg::Signal::Set);
+}
+
+}  // namespace prcmu_host

@@ -1,0 +1,140 @@
+// The model as prcmu-run holds it: the loaded library and its factory, the
+// catalogue, the top component built from it, and the host's side of every
+// external port.
+//
+// Binding.  Every published port of the top is walked generically by its
+// protocol:
+//   inputs   Signal, Value, Value_64, Frequency, Voltage: a driver port of the
+//            same protocol joined to each element; ClockSignal: a clock
+//            source; PVBus (pvbus_s, dma_s): a bus master on a port of the
+//            host's own, joined to it.
+//   outputs  PVBus (pvbus_m, export_CAF_registers_m, export_DDRCTRL_m): a bus
+//            target that completes every access (reads give 0) and keeps the
+//            last one; Signal, Value, Value_64, Frequency, Voltage,
+//            ClockSignal, TZSwitchControl and tlm_frequency: a recorder of the
+//            last value.
+// Ports of any other protocol (the in-house TAC protocol, whose port class
+// lives inside the model library) are left unbound and named in
+// `unbound_ports`.  The M4 hub's four bus masters are played by bus masters on
+// the hub's own published ports, named "m4.<port>".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/protocols.h"
+#include "platform/pv_protocols.h"
+#include "platform/register_bank.h"
+#include "platform/sg_component.h"
+#include "platform/sg_factory.h"
+#include "platform/timing.h"
+
+namespace prcmu_host {
+
+// One catalogue entry as the host reads it.
+struct CatalogueEntry {
+  std::string path;
+  const eslapi::CADITargetInfo_t* info = nullptr;
+  std::vector<const eslapi::CADIParameterInfo_t*> parameters;
+};
+
+enum class Protocol { Signal, Value, Value_64, Frequency, Voltage, ClockSignal, PVBus, TZSwitchControl, TlmFrequency, Other };
+
+Protocol protocol_of(const std::string& name);
+
+// One element of an external output and what the model last drove on it.
+struct OutputElement {
+  std::string port;   // published name
+  unsigned index = 0;
+  bool is_array = false;
+  Protocol protocol = Protocol::Other;
+  bool driven = false;
+  std::string last;   // canonical text of the last value (see format_* in runner)
+  bool watched = false;
+  std::string label() const { return is_array ? port + "[" + std::to_string(index) + "]" : port; }
+};
+
+// One element of an external input and the host's driver of it.
+struct InputElement {
+  std::string port;
+  unsigned index = 0;
+  bool is_array = false;
+  Protocol protocol = Protocol::Other;
+  std::unique_ptr<sg::Port> driver;  // Signal, Value... port, or a ClockSource
+};
+
+class Model {
+ public:
+  Model();
+  ~Model();
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  // Opens the library and obtains the top's factory.  False with a reason.
+  bool load(const std::string& library, std::string* error);
+  const std::vector<CatalogueEntry>& catalogue() const { return catalogue_; }
+  // A parameter by its dotted name below the top ("TCM_PRGM.size"), or null.
+  const eslapi::CADIParameterInfo_t* find_parameter(const std::string& name) const;
+
+  // Instantiates the top as "PRCMU" and binds every external port.  Called
+  // once.  `on_drive` is called after every recorded drive of an output.
+  bool build(const sg::Params& params, std::function<void(OutputElement&)> on_drive, std::string* error);
+
+  // The lifecycle through the top's $control.
+  void configure(const sg::Params& params);
+  void init();
+  void interconnect();
+  void reset(int level);
+  void terminate();
+  // Releases the tree, then the factory.
+  void release();
+
+  // ---- ports --------------------------------------------------------------
+  // Elements of a published name (empty for an unknown name).
+  std::vector<OutputElement*> outputs(const std::string& name);
+  std::vector<InputElement*> inputs(const std::string& name);
+  std::vector<std::unique_ptr<OutputElement>>& all_outputs() { return outputs_; }
+  pv::BusMaster* bus(const std::string& name);
+  std::vector<std::string> bus_names() const;
+  const std::vector<std::string>& unbound_ports() const { return unbound_; }
+  bool has_port(const std::string& name) const;
+
+  // The access-filter bank the top reads (every identity allowed in every
+  // region until a scenario changes it), and the announcement of a change.
+  zqm_tlm_register_bank::tlm_register_bank& caf_bank() { return *caf_bank_; }
+  void caf_bank_changed();
+
+ private:
+  struct BusTarget;
+
+  void bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port);
+  void bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port);
+  void record(OutputElement& e, std::string value);
+  void bus_seen(OutputElement& e, const pv::Transaction& tx, bool write);
+
+  void* library_ = nullptr;
+  sg::ComponentFactory* factory_ = nullptr;
+  std::vector<CatalogueEntry> catalogue_;
+  std::map<std::string, const eslapi::CADIParameterInfo_t*> parameters_;
+
+  sg::SimulationContext context_;
+  sg::ComponentBase* top_ = nullptr;
+  std::unique_ptr<PRCMU_NMS::PRCMU__Builtin__ControlProtocol> control_;
+  std::function<void(OutputElement&)> on_drive_;
+
+  std::vector<std::unique_ptr<OutputElement>> outputs_;
+  std::vector<std::unique_ptr<InputElement>> inputs_;
+  std::vector<std::unique_ptr<sg::Port>> recorder_ports_;
+  std::vector<std::unique_ptr<BusTarget>> bus_targets_;
+  std::map<std::string, std::unique_ptr<pv::BusMaster>> buses_;
+  std::vector<std::string> unbound_;
+
+  std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> caf_bank_;
+  std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> ddr_bank_;
+};
+
+}  // namespace prcmu_host

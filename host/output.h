@@ -1,0 +1,71 @@
+// Standard output of prcmu-run: the host's own lines, the model's trace lines
+// and the message library's shown warnings and errors, in the order in which
+// they happen.
+//
+// How the model's traces are seen: the model traces with printf to standard
+// output.  At start the host moves file descriptor 1 onto an in-memory file
+// (opened for appending) and keeps the real standard output for itself.
+// Before every line the host writes, and after every command, it flushes the
+// C library's stdout, takes what the model wrote from that file (under the
+// stdout lock, so a trace written by another thread is neither lost nor cut),
+// empties the file and copies it to the real standard output line by line,
+// keeping each complete line for expect-trace.  Everything runs in the one
+// simulation thread, so the order on the real output is exactly the order of
+// the calls; nothing is dropped when the model writes a lot between two
+// commands (the file grows, a pipe would block).
+//
+// Shown warnings and errors arrive through the message library's output
+// interface, which this class provides: each is written as "Warning: <text>"
+// or "Error: <text>" after the traces printed before it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/tlm_message.h"
+
+namespace prcmu_host {
+
+class Output : public zqm_tlm_message::message_if {
+ public:
+  Output() = default;
+  ~Output() override;
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Starts capturing the model's standard output.  Without a capture (the
+  // descriptor could not be moved) traces still reach standard output, but
+  // expect-trace sees none; the reason is written to standard error.
+  void start();
+  // Copies what is left and gives file descriptor 1 back.
+  void finish();
+
+  // A line of the host's own; a line end is added.
+  void line(const std::string& text);
+  // Text of the host's own, as it is (the JSON catalogue).
+  void text(const std::string& text);
+
+  // Takes pending model output now.
+  void drain();
+
+  // Lines seen since the last take (then emptied).
+  std::vector<std::string> take_traces();
+  std::vector<std::string> take_messages();
+
+  // message_if
+  void warning(unsigned int level, const char* text) override;
+  void error(unsigned int level, int code, const char* text) override;
+
+ private:
+  void emit_model_bytes(const char* data, size_t n);
+
+  FILE* out_ = stdout;
+  int real_fd_ = -1;
+  int capture_fd_ = -1;
+  std::string partial_;
+  std::vector<std::string> traces_;
+  std::vector<std::string> messages_;
+};
+
+}  // namespace prcmu_host
