@@ -67,8 +67,10 @@ const char kUsage[] =
     "  expect-trace TEXT           a trace line printed since the last check\n"
     "  watch PATTERN               print every drive of matching outputs\n"
     "Buses: pvbus_s, dma_s, m4.main_icn, m4.pvbus_tcm_m, m4.periph_br1, m4.periph_br2.\n"
+    "PORT names a published port of the top; PATTERN is a glob on their names.\n"
     "Exit status: 0 all expectations held, 1 one failed, 2 malformed input,\n"
-    "3 the model stopped the simulation.\n";
+    "3 the model stopped the simulation (a failed expectation decides over a\n"
+    "stop).  -C decides over a param line of the same name.\n";
 
 struct Options {
   std::string library;
@@ -220,7 +222,8 @@ std::string catalogue_json(const Model& model) {
     t["parameters"] = std::move(params);
     targets.push_back(std::move(t));
   }
-  // Texts of the catalogue are not all UTF-8; they are written byte for byte.
+  // A byte of a catalogue text that is not UTF-8 is written as U+FFFD rather
+  // than ending the listing.
   return targets.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -367,6 +370,8 @@ int run(int argc, char** argv) {
     output.line("error: " + why);
     return kExitMalformed;
   }
+  for (const std::string& p : model.unbound_ports())
+    std::fprintf(stderr, "prcmu-run: the host binds nothing to %s\n", p.c_str());
   if (!runner.check(commands)) return kExitMalformed;
 
   model.configure(params);

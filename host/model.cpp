@@ -359,7 +359,8 @@ std::vector<std::string> Model::bus_names() const {
 
 void Model::caf_bank_changed() {
   for (InputElement* e : inputs("pvdg_prcmu_caf"))
-    if (e->protocol == Protocol::Signal) static_cast<PRCMU_NMS::PRCMU__Signal*>(e->driver.get())->setValue(sg::Signal::Set);
+    if (e->protocol == Protocol::Signal)
+      static_cast<PRCMU_NMS::PRCMU__Signal*>(e->driver.get())->setValue(sg::Signal::Set);
 }
 
 }  // namespace prcmu_host

@@ -13,10 +13,16 @@
 //            last one; Signal, Value, Value_64, Frequency, Voltage,
 //            ClockSignal, TZSwitchControl and tlm_frequency: a recorder of the
 //            last value.
-// Ports of any other protocol (the in-house TAC protocol, whose port class
-// lives inside the model library) are left unbound and named in
-// `unbound_ports`.  The M4 hub's four bus masters are played by bus masters on
-// the hub's own published ports, named "m4.<port>".
+// The tlm_frequency recorder is a port of the host's own kind with the
+// protocol's name and behaviours (the model's port class lives inside the
+// model library).  Ports of any other protocol (the in-house TAC protocol)
+// are left unbound and named in `unbound_ports`.  The M4 hub's four bus
+// masters are played by bus masters on the hub's own published ports, named
+// "m4.<port>".
+//
+// The two register banks the model uses are the host's: the access-filter
+// bank (every identity allowed everywhere until a scenario changes it) and the
+// DDR controller's protection bank, which the model writes.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +48,18 @@ struct CatalogueEntry {
   std::vector<const eslapi::CADIParameterInfo_t*> parameters;
 };
 
-enum class Protocol { Signal, Value, Value_64, Frequency, Voltage, ClockSignal, PVBus, TZSwitchControl, TlmFrequency, Other };
+enum class Protocol {
+  Signal,
+  Value,
+  Value_64,
+  Frequency,
+  Voltage,
+  ClockSignal,
+  PVBus,
+  TZSwitchControl,
+  TlmFrequency,
+  Other,
+};
 
 Protocol protocol_of(const std::string& name);
 

@@ -59,7 +59,8 @@ class LineParser {
   }
   bool bounded(const std::string& token, const char* what, uint64_t max, uint64_t* out) {
     if (!number(token, what, out)) return false;
-    if (*out > max) return fail(std::string(what) + " " + token + " is out of range (at most " + std::to_string(max) + ")");
+    if (*out > max)
+      return fail(std::string(what) + " " + token + " is out of range (at most " + std::to_string(max) + ")");
     return true;
   }
 
@@ -74,8 +75,6 @@ class LineParser {
     Access& a = c.access;
     a.bus = t[1];
     if (!number(t[2], "address", &a.address)) return false;
-    uint64_t value_token_index = 0;
-    if (write) value_token_index = 3;
     bool width_given = false, world_given = false, master_given = false;
     std::string expect_token;
     for (size_t i = fixed; i < t.size(); ++i) {
@@ -108,8 +107,8 @@ class LineParser {
     }
     const uint64_t limit = a.width_bits == 64 ? ~uint64_t(0) : (uint64_t(1) << a.width_bits) - 1;
     if (write) {
-      if (!number(t[value_token_index], "value", &a.value)) return false;
-      if (a.value > limit) return fail("value " + t[value_token_index] + " does not fit in " + std::to_string(a.width_bits) + " bits");
+      if (!number(t[3], "value", &a.value)) return false;
+      if (a.value > limit) return fail("value " + t[3] + " does not fit in " + std::to_string(a.width_bits) + " bits");
     }
     if (!expect_token.empty()) {
       if (expect_token == "abort") {

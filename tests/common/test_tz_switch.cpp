@@ -3,7 +3,6 @@
 // init, and the bus-map announcements that make the mapper ask again.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
