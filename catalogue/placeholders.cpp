@@ -9,8 +9,7 @@
 #include "platform/timing.h"
 
 namespace PRCMU_NMS {
-namespace {
-std::unique_ptr<sg::Port> make_port(PortProto p) {
+std::unique_ptr<sg::Port> make_protocol_port(PortProto p) {
   switch (p) {
     case PortProto::Signal: return std::make_unique<PRCMU__Signal>();
     case PortProto::Value: return std::make_unique<PRCMU__Value>();
@@ -29,28 +28,33 @@ std::unique_ptr<sg::Port> make_port(PortProto p) {
   }
   return nullptr;
 }
-}  // namespace
+
+void publish_port_elements(sg::ComponentWithPorts& owner, const PortSpec& spec, const std::vector<sg::Port*>& elements) {
+  const bool slave = spec.direction == sg::PortDirection::Slave;
+  for (size_t k = 0; k < elements.size(); ++k) {
+    sg::Port& p = *elements[k];
+    if (!spec.array)
+      slave ? owner.publishSlavePort(spec.name, p) : owner.publishMasterPort(spec.name, p);
+    else if (slave)
+      owner.publishSlavePortIndex(spec.name, static_cast<unsigned>(k), p);
+    else
+      owner.publishMasterPortIndex(spec.name, static_cast<unsigned>(k), p);
+  }
+}
 
 void PortTable::create(const PortSpec* specs, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     Entry e{&specs[i], {}};
-    for (unsigned k = 0; k < specs[i].count; ++k) e.ports.push_back(make_port(specs[i].protocol));
+    for (unsigned k = 0; k < specs[i].count; ++k) e.ports.push_back(make_protocol_port(specs[i].protocol));
     entries_.push_back(std::move(e));
   }
 }
 
 void PortTable::publish(sg::ComponentWithPorts& owner) const {
   for (const Entry& e : entries_) {
-    const bool slave = e.spec->direction == sg::PortDirection::Slave;
-    for (size_t k = 0; k < e.ports.size(); ++k) {
-      sg::Port& p = *e.ports[k];
-      if (!e.spec->array)
-        slave ? owner.publishSlavePort(e.spec->name, p) : owner.publishMasterPort(e.spec->name, p);
-      else if (slave)
-        owner.publishSlavePortIndex(e.spec->name, static_cast<unsigned>(k), p);
-      else
-        owner.publishMasterPortIndex(e.spec->name, static_cast<unsigned>(k), p);
-    }
+    std::vector<sg::Port*> elements;
+    for (const auto& p : e.ports) elements.push_back(p.get());
+    publish_port_elements(owner, *e.spec, elements);
   }
 }
 

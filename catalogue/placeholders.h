@@ -22,6 +22,13 @@ struct PortSpec {
   bool array;
 };
 
+// A new port of the protocol.
+std::unique_ptr<sg::Port> make_protocol_port(PortProto protocol);
+// Publishes the elements of one table row: a single port by name, an array
+// element by element.
+void publish_port_elements(sg::ComponentWithPorts& owner, const PortSpec& spec,
+                           const std::vector<sg::Port*>& elements);
+
 // Ports created from a table; owned by the placeholder.
 class PortTable {
  public:

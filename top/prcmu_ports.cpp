@@ -4,8 +4,6 @@
 // wake-up event map of prcmu_p1.
 #include <cstring>
 
-#include "catalogue/protocols_inhouse.h"
-#include "platform/timing.h"
 #include "top/prcmu_tables.h"
 
 namespace PRCMU_NMS {
@@ -282,25 +280,6 @@ const size_t kWakeupMapCount = sizeof kWakeupMap / sizeof kWakeupMap[0];
 
 using namespace top_tables;
 
-namespace {
-
-std::unique_ptr<sg::Port> make_port(PortProto protocol) {
-  switch (protocol) {
-    case PortProto::Signal: return std::make_unique<PRCMU__Signal>();
-    case PortProto::Value: return std::make_unique<PRCMU__Value>();
-    case PortProto::Value_64: return std::make_unique<PRCMU__Value_64>();
-    case PortProto::Frequency: return std::make_unique<PRCMU__Frequency>();
-    case PortProto::Voltage: return std::make_unique<PRCMU__Voltage>();
-    case PortProto::ClockSignal: return std::make_unique<PRCMU__ClockSignal>();
-    case PortProto::PVBus: return std::make_unique<PRCMU__PVBus>();
-    case PortProto::TZSwitchControl: return std::make_unique<PRCMU__TZSwitchControl>();
-    case PortProto::TAC: return std::make_unique<PRCMU__TAC>();
-    case PortProto::tlm_frequency: return std::make_unique<PRCMU__tlm_frequency>();
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 void Component__PRCMU::create_published_ports() {
   published_.resize(kPublishedPortCount);
@@ -312,26 +291,15 @@ void Component__PRCMU::create_published_ports() {
       continue;
     }
     for (unsigned i = 0; i < row.port.count; ++i) {
-      p.owned.push_back(make_port(row.port.protocol));
+      p.owned.push_back(make_protocol_port(row.port.protocol));
       p.elements.push_back(p.owned.back().get());
     }
   }
 }
 
 void Component__PRCMU::publish_ports() {
-  for (size_t r = 0; r < kPublishedPortCount; ++r) {
-    const PortSpec& spec = kPublishedPorts[r].port;
-    const bool slave = spec.direction == sg::PortDirection::Slave;
-    const std::vector<sg::Port*>& elements = published_[r].elements;
-    for (unsigned i = 0; i < elements.size(); ++i) {
-      if (!spec.array)
-        slave ? publishSlavePort(spec.name, *elements[i]) : publishMasterPort(spec.name, *elements[i]);
-      else if (slave)
-        publishSlavePortIndex(spec.name, i, *elements[i]);
-      else
-        publishMasterPortIndex(spec.name, i, *elements[i]);
-    }
-  }
+  for (size_t r = 0; r < kPublishedPortCount; ++r)
+    publish_port_elements(*this, kPublishedPorts[r].port, published_[r].elements);
 }
 
 sg::Port* Component__PRCMU::published(const char* name, unsigned index) const {
