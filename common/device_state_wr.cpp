@@ -18,7 +18,7 @@ enum SpyInput : unsigned int {
 };
 
 // `disabled` value that leaves the device state's enabling to the platform.
-constexpr int32_t kDisabledUntouched = 2;
+constexpr uint32_t kDisabledUntouched = 2;
 
 }  // namespace
 
@@ -94,20 +94,20 @@ void Component__DeviceState_wr::init() {
   ds.set_kernel_clock_sensitivity(kernel_clock_sensitive);
   ds.set_resetn_sensitivity(resetn_sensitive);
   ds.set_power_sensitivity(false);
-  ds.set_trace_level(static_cast<unsigned int>(verbose));
+  ds.set_trace_level(verbose);
   if (disabled != kDisabledUntouched) ds.disable(disabled != 0);
   ds.start();
   // The startup reset level goes in as it is: invert_resetn is for the input port.
   ds.update_resetn(resetn_startup);
-  ds.update_power(static_cast<uint32_t>(power_startup));
-  ds.update_bus_clock(static_cast<uint32_t>(bus_clock_startup));
-  ds.update_kernel_clock(static_cast<uint32_t>(kernel_clock_startup));
+  ds.update_power(power_startup);
+  ds.update_bus_clock(bus_clock_startup);
+  ds.update_kernel_clock(kernel_clock_startup);
 
   if (port_spy != nullptr) port_spy->start();
   spy_resetn.setValue(resetn_startup ? 1u : 0u);
-  spy_power.setValue(static_cast<uint32_t>(power_startup));
-  spy_bus_clock.setValue(static_cast<uint32_t>(bus_clock_startup));
-  spy_kernel_clock.setValue(static_cast<uint32_t>(kernel_clock_startup));
+  spy_power.setValue(power_startup);
+  spy_bus_clock.setValue(bus_clock_startup);
+  spy_kernel_clock.setValue(kernel_clock_startup);
   spy_state.setValue(ds.state_code);
   // A reset condition raised here waits for the next resetn or power input.
 }

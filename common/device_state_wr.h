@@ -33,17 +33,18 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   PRCMU__Value spy_bus_clock;
   PRCMU__Value spy_kernel_clock;
 
-  // Parameters.
-  int32_t verbose = 3;
+  // Parameters.  The integer ones keep the low 32 bits of the value given and
+  // read back unsigned.
+  uint32_t verbose = 3;  // traces above 3, so -1 traces too
   bool invert_resetn = true;
   bool resetn_sensitive = true;
   bool bus_clock_sensitive = true;
   bool kernel_clock_sensitive = true;
   bool resetn_startup = false;
-  int32_t power_startup = 0;
-  int32_t bus_clock_startup = 0;
-  int32_t kernel_clock_startup = 0;
-  int32_t disabled = 2;
+  uint32_t power_startup = 0;         // millivolts
+  uint32_t bus_clock_startup = 0;     // hertz
+  uint32_t kernel_clock_startup = 0;  // hertz
+  uint32_t disabled = 2;
 
   // The child, for the direct calls setPortName and start (null when it could
   // not be created).
@@ -70,7 +71,7 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   void connect_ports();
 
  private:
-  bool tracing() const { return static_cast<uint32_t>(verbose) > 3; }
+  bool tracing() const { return verbose > 3; }
   // Drives doreset once when the device state has a reset due, then clears it.
   void act_on_reset_condition();
 

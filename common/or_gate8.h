@@ -33,4 +33,6 @@ class Component__OrGate8 : public Skeleton<Component__OrGate8> {
   void publish_ports();
 };
 
+using Component__OrGate8_CADI = Component_CADI<Component__OrGate8>;
+
 }  // namespace PRCMU_NMS
