@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "catalogue/components.h"
@@ -14,11 +13,6 @@ namespace {
 
 using PRCMU_NMS::Component__prcmu_p2;
 using PRCMU_NMS::Component__ramdevice_fm;
-
-template <class T, class = void>
-struct is_placeholder : std::false_type {};
-template <class T>
-struct is_placeholder<T, std::void_t<decltype(T::kPlaceholder)>> : std::true_type {};
 
 const std::vector<std::string> kCreationOrder = {
     "M4_HUB",       "TCM_PRGM", "TCM_DATA",     "pvbusdecoder1", "pvbusdecoder2",  "main_decoder",
@@ -93,7 +87,8 @@ TEST_F(TopLifecycle, TheMemoriesGetTheirSizesWhateverTheHostGives) {
 }
 
 TEST_F(TopLifecycle, PrcmuP2IsCreatedWithTheTopStartValues) {
-  if (is_placeholder<Component__prcmu_p2>::value) GTEST_SKIP() << "prcmu_p2 is not modelled yet";
+  // The assembly keeps the values it was created with, whether it is modelled
+  // yet or still stands as a placeholder that stores its catalogue parameters.
   struct Case {
     sg::Params params;
     int64_t prcmu_start, ca53x4_start, sass_start;
