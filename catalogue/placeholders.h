@@ -75,32 +75,38 @@ class Placeholder : public Skeleton<D> {
   }
   eslapi::CADIReturn_t parameter_write_func(uint32_t id, const int64_t* value) {
     if (value == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
-    if (!known(id)) return Skeleton<D>::parameter_write_func(id, value);
+    if (!known(id, false)) return Skeleton<D>::parameter_write_func(id, value);
     values_[id] = *value;
     return eslapi::CADI_STATUS_OK;
   }
   eslapi::CADIReturn_t parameter_read_func(uint32_t id, int64_t* out) {
     if (out == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
-    if (!known(id)) return Skeleton<D>::parameter_read_func(id, out);
+    if (!known(id, false)) return Skeleton<D>::parameter_read_func(id, out);
     *out = values_[id];
     return eslapi::CADI_STATUS_OK;
   }
   eslapi::CADIReturn_t parameter_write_string_func(uint32_t id, const std::string& value) {
-    if (!known(id)) return Skeleton<D>::parameter_write_string_func(id, value);
+    if (!known(id, true)) return Skeleton<D>::parameter_write_string_func(id, value);
     texts_[id] = value;
     return eslapi::CADI_STATUS_OK;
   }
   eslapi::CADIReturn_t parameter_read_string_func(uint32_t id, std::string& out) {
-    if (!known(id)) return Skeleton<D>::parameter_read_string_func(id, out);
+    if (!known(id, true)) return Skeleton<D>::parameter_read_string_func(id, out);
     out = texts_[id];
     return eslapi::CADI_STATUS_OK;
   }
 
  private:
-  bool known(uint32_t id) const {
+  // True for the id of a catalogue parameter of the accessor's kind: text
+  // parameters are reached only through the text accessors, boolean and
+  // integer ones only through the integer accessors.
+  bool known(uint32_t id, bool text) const {
     if (id == 0 || id == 0xFFFFFFFFu) return false;
-    for (const eslapi::CADIParameterInfo_t& rec : this->parameterInfos())
-      if (rec.id == id) return true;
+    for (const eslapi::CADIParameterInfo_t& rec : this->parameterInfos()) {
+      if (rec.id != id) continue;
+      if (text) return rec.dataType == eslapi::CADI_PARAM_STRING;
+      return rec.dataType == eslapi::CADI_PARAM_BOOL || rec.dataType == eslapi::CADI_PARAM_INT;
+    }
     return false;
   }
   PortTable ports_;

@@ -133,12 +133,13 @@ class Skeleton : public SystemGenComponent {
       Ctrl& c = *child_ctrl_[i];
       if (!c.configure.empty()) c.configure(params.getParamsFor(spec().children[i].instance));
     }
-    // A second configure replaces the view instead of leaking it; the map is
-    // rebuilt so that it never names a freed view.
-    if (view_ != nullptr) {
-      freeCADIResources__();
-      cadi_map.clear();
-    }
+    // Every configure builds the view, the debug-interface map and the proxies
+    // afresh.  A second configure replaces the view instead of leaking it, and
+    // a map left from before (by a configure before terminate, or by a
+    // populateCADIMap before any view existed) is dropped, so that the map
+    // never names a freed view or none.
+    freeCADIResources__();
+    cadi_map.clear();
     view_ = new View(static_cast<D*>(this), getSimulationContext() ? getSimulationContext()->getSystemComponentBase()
                                                                    : nullptr);
     view_->cadi_port.connectTo(cadi_port);

@@ -1,11 +1,13 @@
 // Factories and the published catalogue.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
 #include "catalogue/catalogue_data.h"
 #include "catalogue/factories.h"
+#include "catalogue/filters.h"
 
 namespace {
 
@@ -152,12 +154,97 @@ TEST(Factories, PublishSubComponentWithEmptyFilterSharesTheRecords) {
   ASSERT_EQ(a.getTargetCount(), b.getTargetCount());
   for (unsigned i = 0; i < a.getTargetCount(); ++i) {
     EXPECT_EQ(a.getTargetInfo(i)->info, b.getTargetInfo(i)->info);
+    EXPECT_EQ(a.getTargetInfo(i)->parameter_info, b.getTargetInfo(i)->parameter_info);
     EXPECT_EQ(a.getTargetInfo(i)->instance_path, b.getTargetInfo(i)->instance_path);
   }
   Parent c;
   c.publishComponent(sub.f, "y", false);
   ASSERT_EQ(c.getTargetCount(), 1u);
   EXPECT_EQ(c.getTargetInfo(0u)->instance_path, "y.port_spy");
+}
+
+TEST(Factories, FilteredPublicationCopiesTheRecordsAndHonoursTheFlag) {
+  struct Parent : ComponentFactoryBase {
+    void dereference() override { delete this; }
+    sg::ComponentBase* instantiate(const std::string&, sg::SimulationContext*, const sg::Params&) override {
+      return nullptr;
+    }
+  };
+  FactoryHolder sub(DeviceState_wr_GetFactory());
+  sg::TargetInfo* own = sub->getTargetInfo(0u);
+  ParameterFilter_ip_state_of_DeviceState_wr_to_PWL filter;  // hides kernel_clock_sensitive
+
+  Parent with_own;
+  with_own.publishSubComponent(sub.f, "x", true, filter);
+  ASSERT_EQ(with_own.getTargetCount(), 2u);
+  sg::TargetInfo* copy = with_own.getTargetInfo(0u);
+  EXPECT_EQ(copy->instance_path, "x");
+  EXPECT_EQ(copy->parameter_count, 9u);
+  EXPECT_EQ(copy->info->numberOfParameters, 9u);
+  EXPECT_NE(copy->info, own->info);
+  EXPECT_NE(copy->parameter_info, own->parameter_info);
+  // The shared records of the child type are left as they were.
+  EXPECT_EQ(own->info->numberOfParameters, 10u);
+  EXPECT_EQ(own->parameter_count, 10u);
+  EXPECT_EQ(with_own.getTargetInfo(1u)->instance_path, "x.port_spy");
+
+  Parent without_own;
+  without_own.publishSubComponent(sub.f, "y", false, filter);
+  ASSERT_EQ(without_own.getTargetCount(), 1u);
+  EXPECT_EQ(without_own.getTargetInfo(0u)->instance_path, "y.port_spy");
+  EXPECT_EQ(without_own.getTargetInfo(0u)->parameter_count, 3u);
+}
+
+TEST(Factories, FilterReachesOnlyTheChildsOwnParameters) {
+  // prcmu_p2 forwards the register file's verbose and prcmu_start; the stub
+  // inside the register file keeps its own verbose.
+  FactoryHolder p2(prcmu_p2_GetFactory());
+  sg::TargetInfo* reg = p2->getTargetInfo(std::string("PRCMU_REG"));
+  ASSERT_NE(reg, nullptr);
+  EXPECT_EQ(reg->parameter_count, 0u);
+  sg::TargetInfo* stub = p2->getTargetInfo(std::string("PRCMU_REG.STUB"));
+  ASSERT_NE(stub, nullptr);
+  EXPECT_EQ(stub->parameter_count, 4u);
+  EXPECT_NE(param(stub, "verbose"), nullptr);
+}
+
+TEST(Factories, OwnEntryCountsTheRowsAndItsListEndsWithTheTerminator) {
+  const struct {
+    const char* type;
+    FactoryFn fn;
+    uint32_t count;
+  } cases[] = {{"prcmu_p1", &prcmu_p1_GetFactory, 0},
+               {"IOCTRL", &IOCTRL_GetFactory, 15},
+               {"PORT_SPY", &PORT_SPY_GetFactory, 3},
+               {"tbm", &tbm_GetFactory, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    FactoryHolder f(c.fn());
+    sg::TargetInfo* t = f->getTargetInfo(std::string());
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->info->targetName, c.type);
+    EXPECT_EQ(t->parameter_count, c.count);
+    EXPECT_EQ(t->info->numberOfParameters, c.count);
+    ASSERT_NE(t->parameter_info, nullptr);
+    const eslapi::CADIParameterInfo_t& end = t->parameter_info[c.count];
+    EXPECT_EQ(end.id, 0u);
+    EXPECT_STREQ(end.name, "");
+    EXPECT_EQ(end.dataType, eslapi::CADI_PARAM_BOOL);
+    EXPECT_STREQ(end.description, "");
+    EXPECT_EQ(end.isRunTime, 1u);
+    EXPECT_EQ(end.minValue, 0);
+    EXPECT_EQ(end.maxValue, -1);
+    EXPECT_EQ(end.defaultValue, 0);
+    EXPECT_STREQ(end.defaultString, "0");
+  }
+  FactoryHolder tbm(tbm_GetFactory());
+  const eslapi::CADIParameterInfo_t* n = param(tbm->getTargetInfo(0u), "TIMER_CMP_NBR");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->id, 0x1000001Cu);
+  EXPECT_EQ(n->minValue, INT64_MIN);
+  EXPECT_EQ(n->maxValue, 8);
+  EXPECT_EQ(n->defaultValue, 5);
+  EXPECT_STREQ(n->defaultString, "5");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // order, properties, parameter accessors, debug port and debug view.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "catalogue/factories.h"
+#include "catalogue/placeholders.h"
 #include "catalogue/skeleton.h"
 #include "common/or_gate8.h"
 #include "platform/sg_diag.h"
@@ -33,8 +36,19 @@ class Component__Probe : public Skeleton<Component__Probe> {
         {}};
     return s;
   }
+  void control_port__configure(const sg::Params& p) {
+    std::string values;
+    for (const auto& v : p.values()) values += " " + v.first + "=" + v.second;
+    g_log->push_back(getName() + ".configure" + values);
+    Skeleton::control_port__configure(p);
+  }
   void init() { g_log->push_back(getName() + ".init"); }
+  void interconnect() { g_log->push_back(getName() + ".interconnect"); }
   void reset(int level) { g_log->push_back(getName() + ".reset" + std::to_string(level)); }
+  void loadApplicationFile(const std::string& name) { g_log->push_back(getName() + ".load " + name); }
+  void step() { g_log->push_back(getName() + ".step"); }
+  void disconnect() { g_log->push_back(getName() + ".disconnect"); }
+  void terminate() { g_log->push_back(getName() + ".terminate"); }
   bool verbose = false;
   bool enabled = false;
   int32_t ip_port = 0;
@@ -83,6 +97,119 @@ class Component__Box : public Skeleton<Component__Box> {
   std::string filename;
   uint32_t reg_a = 0, reg_b = 0;
   std::vector<uint32_t> seen_at_reset;
+};
+
+// A leaf that keeps the parameter set it was created with.
+class Component__Recorder : public Skeleton<Component__Recorder> {
+ public:
+  static constexpr const char* kClassName = "Component__Recorder";
+  Component__Recorder(const char* name, sg::SimulationContext* c, const sg::Params& p)
+      : Skeleton(name, c, p), received(p) {
+    construct(p);
+  }
+  static const ComponentSpec<Component__Recorder>& spec() {
+    static const ComponentSpec<Component__Recorder> s{
+        "PORT_SPY",
+        {{"verbose", &Component__Recorder::verbose}, {"enabled", &Component__Recorder::enabled},
+         {"ip_port", &Component__Recorder::ip_port}},
+        {},
+        {}};
+    return s;
+  }
+  sg::Params received;
+  bool verbose = false;
+  bool enabled = false;
+  int32_t ip_port = 0;
+};
+
+struct RecorderFactory : sg::BasicComponentFactory {
+  void dereference() override { delete this; }
+  sg::ComponentBase* instantiate(const std::string& n, sg::SimulationContext* c, const sg::Params& p) override {
+    return new Component__Recorder(n.c_str(), c, p);
+  }
+};
+sg::ComponentFactory* recorder_factory() { return new RecorderFactory(); }
+
+// A composite whose children pass through parameter filters: one with a fixed
+// and a re-defaulted entry, one with entries forwarded from the parent's own
+// parameters, and a filtered one that cannot be created; last a real child
+// with a child of its own.
+class Component__Parent : public Skeleton<Component__Parent> {
+ public:
+  static constexpr const char* kClassName = "Component__Parent";
+  Component__Parent(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
+    construct(p);
+  }
+  static const ComponentSpec<Component__Parent>& spec() {
+    static const ComponentSpec<Component__Parent> s{
+        "PRCMU",
+        {{"prcmu_start", &Component__Parent::prcmu_start},
+         {"ca53x4_start", &Component__Parent::ca53x4_start},
+         {"sass_start", &Component__Parent::sass_start}},
+        {},
+        {{"tcm", &recorder_factory, "TCM_PRGM_of_ramdevice_fm_to_PRCMU", &is_a<Component__Recorder>},
+         {"p2", &recorder_factory, "prcmu_p2_of_prcmu_p2_to_PRCMU", &is_a<Component__Recorder>},
+         {"missing", &null_factory, "TCM_DATA_of_ramdevice_fm_to_PRCMU", nullptr},
+         {"state", &DeviceState_wr_GetFactory, nullptr, nullptr}}};
+    return s;
+  }
+  uint32_t prcmu_start = 0, ca53x4_start = 0, sass_start = 0;
+};
+
+// Records TIMER_CMP_NBR (published with the maximum 8) as it stands between
+// the first read of the parameters and their last write.
+class Component__Bounded : public Skeleton<Component__Bounded> {
+ public:
+  static constexpr const char* kClassName = "Component__Bounded";
+  Component__Bounded(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
+    construct(p);
+  }
+  static const ComponentSpec<Component__Bounded>& spec() {
+    static const ComponentSpec<Component__Bounded> s{
+        "tbm",
+        {{"verbose", &Component__Bounded::verbose},
+         {"start_tbm", &Component__Bounded::start_tbm},
+         {"TIMER_CMP_NBR", &Component__Bounded::cmp_nbr}},
+        {},
+        {}};
+    return s;
+  }
+  void connect_ports() { cmp_nbr_before_last_write = cmp_nbr; }
+  bool verbose = false, start_tbm = false;
+  uint32_t cmp_nbr = 0, cmp_nbr_before_last_write = 0;
+};
+
+// The same for a text parameter whose published default is not empty.
+class Component__Fused : public Skeleton<Component__Fused> {
+ public:
+  static constexpr const char* kClassName = "Component__Fused";
+  Component__Fused(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
+    construct(p);
+  }
+  static const ComponentSpec<Component__Fused>& spec() {
+    static const ComponentSpec<Component__Fused> s{
+        "SCR",
+        {{"filename", &Component__Fused::filename},
+         {"error_level", &Component__Fused::error_level},
+         {"verbose", &Component__Fused::verbose},
+         {"value", &Component__Fused::value}},
+        {},
+        {}};
+    return s;
+  }
+  void connect_ports() { filename_before_last_write = filename; }
+  std::string filename, filename_before_last_write;
+  uint32_t error_level = 0, value = 0;
+  bool verbose = false;
+};
+
+// A stand-in on the placeholder base for a catalogue type with a text and an
+// integer parameter.
+class Component__StandIn final : public Placeholder<Component__StandIn> {
+ public:
+  static constexpr const char* kClassName = "Component__StandIn";
+  static constexpr const char* kType = "THSENS";
+  using Placeholder::Placeholder;
 };
 
 class SkeletonTest : public ::testing::Test {
@@ -290,6 +417,269 @@ TEST_F(SkeletonTest, OrGateViewListsOnlyEtfr) {
   EXPECT_EQ(gate.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_GeneralError);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "error: Component__OrGate8::parameter_read_func: undefined parameter id '0x10000006'\n");
+}
+
+TEST_F(SkeletonTest, EveryLifecycleEntryReachesTheChildrenInOrderWithItsArgument) {
+  sg::Params p;
+  Component__Box box("box", &context, p);
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(box.control_port);
+  sg::Params cfg;
+  cfg["first.verbose"] = "1";
+  cfg["last.ip_port"] = "7";
+  cfg["last.x.y"] = "2";
+  cfg["wrong.verbose"] = "1";
+  cfg["firstly"] = "3";
+  host.configure(cfg);
+  host.interconnect();
+  host.loadApplicationFile("app.elf");
+  host.step();
+  host.disconnect();
+  host.terminate();
+  EXPECT_EQ(log, (std::vector<std::string>{"first.configure verbose=1", "last.configure ip_port=7 x.y=2",
+                                           "first.interconnect", "last.interconnect", "first.load app.elf",
+                                           "last.load app.elf", "first.step", "last.step", "first.disconnect",
+                                           "last.disconnect", "first.terminate", "last.terminate"}));
+}
+
+TEST_F(SkeletonTest, ControlPortServesAllEighteenBehavioursAndMarksTenLocalOnly) {
+  sg::Params p;
+  Component__Box box("box", &context, p);
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(box.control_port);
+  const struct {
+    const char* name;
+    bool local_only;
+  } behaviours[] = {{"configure", true},   {"init", true},        {"interconnect", true},
+                    {"reset", true},       {"loadApplicationFile", true}, {"disconnect", true},
+                    {"terminate", true},   {"populateCADIMap", true},     {"step", false},
+                    {"getProperty", true}, {"bypass", true},      {"callSimEngine", false},
+                    {"run", false},        {"stop", false},       {"idle", false},
+                    {"quit", false},       {"setSimulationEngine", false}, {"message", false}};
+  for (const auto& b : behaviours) {
+    SCOPED_TRACE(b.name);
+    auto* own = dynamic_cast<sg::DirectedConnectorBase*>(box.control_port.findConnector(b.name));
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isBound());
+    EXPECT_EQ(own->isLocalOnly(), b.local_only);
+    EXPECT_TRUE(host.findConnector(b.name)->implemented());
+  }
+  EXPECT_EQ(host.getProperty("version"), "3.5");
+  EXPECT_EQ(host.getProperty("no_such_key"), "");
+  EXPECT_EQ(host.getProperty("no_such_key"), "");
+  EXPECT_EQ(host.bypass("GetFeatures"), "");
+  EXPECT_EQ(host.callSimEngine("run"), "");
+  host.run();
+  host.stop();
+  host.idle();
+  host.quit();
+  host.setSimulationEngine(nullptr);
+  host.message("hello", 1);
+  EXPECT_EQ(box.properties.size(), 21u);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(box.cadi(), nullptr);
+}
+
+TEST_F(SkeletonTest, BothReadsTakeThePublishedDefaultAndOnlyTheLastOneClamps) {
+  const struct {
+    const char* text;  // nullptr: absent
+    uint32_t before_last_write;
+    uint32_t stored;
+  } numbers[] = {{nullptr, 5, 5}, {"", 5, 5}, {"3", 3, 3}, {"20", 20, 8}, {"0x10", 16, 8}};
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.text ? c.text : "(absent)");
+    sg::Params p;
+    if (c.text) p["TIMER_CMP_NBR"] = c.text;
+    Component__Bounded b("b", &context, p);
+    EXPECT_EQ(b.cmp_nbr_before_last_write, c.before_last_write);
+    EXPECT_EQ(b.cmp_nbr, c.stored);
+  }
+  const struct {
+    const char* text;
+    const char* stored;
+  } texts[] = {{nullptr, "fuse_config.txt"}, {"", "fuse_config.txt"}, {"my_fuses.txt", "my_fuses.txt"}};
+  for (const auto& c : texts) {
+    SCOPED_TRACE(c.text ? c.text : "(absent)");
+    sg::Params p;
+    if (c.text) p["filename"] = c.text;
+    Component__Fused f("f", &context, p);
+    EXPECT_EQ(f.filename_before_last_write, c.stored);
+    EXPECT_EQ(f.filename, c.stored);
+  }
+  sg::Params p;
+  p["ca53x4_start"] = "";
+  Component__Box box("box", &context, p);
+  EXPECT_EQ(box.ca53x4_start, 15u);
+}
+
+TEST_F(SkeletonTest, FilteredChildrenGetForcedValuesAndNewDefaults) {
+  using Values = std::map<std::string, std::string>;
+  const struct {
+    const char* what;
+    Values given;
+    Values tcm;
+    Values p2;
+  } cases[] = {
+      {"nothing given", {}, {{"init_mem", "0"}, {"size", "98304"}},
+       {{"ca53x4_start", "15"}, {"prcmu_start", "0"}, {"sass_start", "0"}}},
+      {"values given for the child and the parent",
+       {{"tcm.size", "5"}, {"tcm.init_mem", "true"}, {"tcm.other", "x"}, {"p2.ca53x4_start", "1"},
+        {"ca53x4_start", "7"}, {"sass_start", "-1"}},
+       {{"init_mem", "true"}, {"other", "x"}, {"size", "98304"}},
+       {{"ca53x4_start", "7"}, {"prcmu_start", "0"}, {"sass_start", "4294967295"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sg::Params p;
+    for (const auto& v : c.given) p.set(v.first, v.second);
+    Component__Parent parent("parent", &context, p);
+    auto* tcm = parent.child_as<Component__Recorder>("tcm");
+    auto* p2 = parent.child_as<Component__Recorder>("p2");
+    ASSERT_NE(tcm, nullptr);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(tcm->received.values(), c.tcm);
+    EXPECT_EQ(p2->received.values(), c.p2);
+  }
+}
+
+TEST_F(SkeletonTest, EveryConfigureBuildsTheMapAndTheProxiesAfresh) {
+  sg::Params p;
+  Component__Parent parent("parent", &context, p);
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(parent.control_port);
+  auto* tcm = parent.child_as<Component__Recorder>("tcm");
+  ASSERT_NE(tcm, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first configure" : "configure after terminate");
+    host.configure(p);
+    ASSERT_NE(parent.cadi(), nullptr);
+    EXPECT_EQ(parent.cadi_map.at("parent"), parent.cadi());
+    EXPECT_EQ(parent.cadi_map.at("parent.tcm"), tcm->cadi());
+    EXPECT_EQ(tcm->cadi_map.at("tcm"), tcm->cadi());
+    EXPECT_TRUE(parent.cadi_map.count("parent.state"));
+    EXPECT_TRUE(parent.cadi_map.count("parent.state.port_spy"));
+    EXPECT_FALSE(parent.cadi_map.count("parent.missing"));
+    // A proxy for each filtered child that has a view, none for the missing one.
+    EXPECT_NE(parent.parameterProxy(0), nullptr);
+    EXPECT_NE(parent.parameterProxy(1), nullptr);
+    EXPECT_EQ(parent.parameterProxy(2), nullptr);
+    host.terminate();
+    EXPECT_EQ(parent.cadi(), nullptr);
+    EXPECT_EQ(tcm->cadi(), nullptr);
+    EXPECT_EQ(parent.parameterProxy(0), nullptr);
+    EXPECT_EQ(parent.parameterProxy(1), nullptr);
+  }
+
+  // A map asked for before any view exists is not the one kept.
+  Component__Parent early("early", &context, p);
+  PRCMU__Builtin__ControlProtocol host2;
+  host2.connectTo(early.control_port);
+  CADIMap before;
+  host2.populateCADIMap(before, "");
+  host2.configure(p);
+  EXPECT_EQ(early.cadi_map.at("early"), early.cadi());
+  EXPECT_NE(early.cadi_map.at("early.tcm"), nullptr);
+  EXPECT_NE(early.parameterProxy(0), nullptr);
+  host2.terminate();
+}
+
+TEST_F(SkeletonTest, ParameterProxyForwardsToTheChildThroughTheFilter) {
+  sg::Params p;
+  Component__Parent parent("parent", &context, p);
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(parent.control_port);
+  host.configure(p);
+  auto* tcm = parent.child_as<Component__Recorder>("tcm");
+  ASSERT_NE(tcm, nullptr);
+  EXPECT_TRUE(parent.ForwardParameterValueToSubcomponent(parent.parameterProxy(0), "ip_port", 6000, nullptr));
+  EXPECT_EQ(tcm->ip_port, 6000);
+  EXPECT_FALSE(parent.ForwardParameterValueToSubcomponent(parent.parameterProxy(0), "no_such", 1, "x"));
+  EXPECT_FALSE(parent.ForwardParameterValueToSubcomponent(nullptr, "ip_port", 1, nullptr));
+  host.terminate();
+}
+
+TEST_F(SkeletonTest, ViewReadsAndWritesTheComponentsMembers) {
+  sg::Params p;
+  Component__Box box("box", &context, p);
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(box.control_port);
+  host.configure(p);
+  eslapi::CADI* view = box.cadi();
+  ASSERT_NE(view, nullptr);
+  // Registers in table order: REG_A, REG_B, then ETFR.
+  box.reg_a = 0x12345678;
+  eslapi::CADIReg_t regs[3];
+  for (uint32_t i = 0; i < 3; ++i) regs[i].regNumber = i;
+  std::memset(regs[2].bytes, 0x55, sizeof regs[2].bytes);
+  uint32_t done = 0;
+  ASSERT_EQ(view->CADIRegRead(3, regs, &done, false), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(regs[0].bytes[0], 0x78);
+  EXPECT_EQ(regs[0].bytes[3], 0x12);
+  EXPECT_EQ(regs[1].bytes[0], 0x22);
+  for (uint8_t b : regs[2].bytes) EXPECT_EQ(b, 0);  // ETFR: the empty text
+  eslapi::CADIReg_t w;
+  w.regNumber = 1;
+  w.bytes[0] = 0xEF;
+  w.bytes[1] = 0xBE;
+  ASSERT_EQ(view->CADIRegWrite(1, &w, &done, false), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(box.reg_b, 0xBEEFu);
+  // Parameters in catalogue order, bound to the accessors.
+  eslapi::CADIParameterInfo_t infos[8];
+  uint32_t n = 0;
+  ASSERT_EQ(view->CADIGetParameters(0, 8, &n, infos), eslapi::CADI_STATUS_OK);
+  ASSERT_EQ(n, 3u);
+  EXPECT_STREQ(infos[0].name, "prcmu_start");
+  EXPECT_STREQ(infos[2].name, "sass_start");
+  eslapi::CADIParameterValue_t v;
+  v.parameterID = 0x10000001;
+  v.intValue = 3;
+  ASSERT_EQ(view->CADISetParameters(1, &v, nullptr), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(box.ca53x4_start, 3u);
+  host.terminate();
+
+  Component__OrGate8 gate("gate", &context, p);
+  PRCMU__Builtin__ControlProtocol gate_host;
+  gate_host.connectTo(gate.control_port);
+  gate_host.configure(p);
+  ASSERT_NE(gate.cadi(), nullptr);
+  n = 99;
+  EXPECT_EQ(gate.cadi()->CADIGetParameters(0, 8, &n, infos), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(n, 0u);
+  eslapi::CADIRegInfo_t map[4];
+  ASSERT_EQ(gate.cadi()->CADIRegGetMap(0, 0, 4, &n, map), eslapi::CADI_STATUS_OK);
+  ASSERT_EQ(n, 1u);
+  EXPECT_STREQ(map[0].name, "ETFR");
+  EXPECT_EQ(map[0].identifier, 0u);
+  gate_host.terminate();
+}
+
+TEST_F(SkeletonTest, PlaceholderReachesEachParameterOnlyThroughAccessorsOfItsKind) {
+  sg::Params p;
+  p["verbose"] = "2";
+  p["filename"] = "in.txt";
+  Component__StandIn s("s", &context, p);
+  int64_t v = 0;
+  EXPECT_EQ(s.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(v, 2);
+  std::string t;
+  EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(t, "in.txt");
+  testing::internal::CaptureStdout();
+  const int64_t one = 1;
+  EXPECT_EQ(s.parameter_write_func(0x10000009, &one), eslapi::CADI_STATUS_GeneralError);
+  EXPECT_EQ(s.parameter_read_func(0x10000009, &v), eslapi::CADI_STATUS_GeneralError);
+  EXPECT_EQ(s.parameter_write_string_func(0x10000006, "x"), eslapi::CADI_STATUS_GeneralError);
+  EXPECT_EQ(s.parameter_read_string_func(0x10000006, t), eslapi::CADI_STATUS_GeneralError);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "error: Component__StandIn::parameter_write_func: undefined parameter id '0x10000009'\n"
+            "error: Component__StandIn::parameter_read_func: undefined parameter id '0x10000009'\n"
+            "error: Component__StandIn::parameter_write_string_func: undefined parameter id '0x10000006'\n"
+            "error: Component__StandIn::parameter_read_string_func: undefined parameter id '0x10000006'\n");
+  EXPECT_EQ(s.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(t, "in.txt");
 }
 
 }  // namespace
