@@ -114,6 +114,9 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
       if constexpr (!std::is_void_v<R>) return R();
       else return;
     }
+    // With one receiver nothing is read after the call, so a behaviour may
+    // even destroy the calling port (a timer released by its own callback).
+    if (r.size() == 1) return static_cast<const SlaveConnector*>(r[0])->fn_(a...);
     if constexpr (std::is_void_v<R>) {
       for (ConnectorBase* c : r) static_cast<const SlaveConnector*>(c)->fn_(a...);
     } else {

@@ -207,8 +207,8 @@ class ClockDivider : public SystemGenComponent {
 // - The first period computed fixes the kernel's time resolution.
 // - Lifecycle: the timer binds nothing on $control; a reset leaves a pending
 //   timer running.  Destroying a timer removes it from the scheduler, also
-//   from a callback of another timer; a timer must not be destroyed by its own
-//   callback (the call is still running on its timer_callback port).
+//   from a callback, its own included while one behaviour is bound to its
+//   timer_callback (the connection then reads nothing after the call).
 class ClockTimer : public SystemGenComponent {
  public:
   ClockTimer(const std::string& name, SimulationContext* context, const Params& params);

@@ -593,6 +593,25 @@ TEST_F(TimingTest, DestroyingArmedTimersIsSafeAlsoFromACallback) {
   EXPECT_EQ(sg::undefined_behaviour_count(), 0u);
 }
 
+TEST_F(TimingTest, ATimerMayBeDestroyedByItsOwnCallback) {
+  PRCMU__ClockSignal clk;
+  auto self = std::make_unique<TestTimer>("self");
+  clk.connectTo(self->clk());
+  clk.setRate(32000, 1);
+  const uint64_t t0 = now();
+  int calls = 0;
+  self->next = [&self, &calls] {
+    ++calls;
+    self.reset();
+    return 1u;  // asks for another tick of a timer that no longer exists
+  };
+  self->ctl.set(1);
+  run_until(t0 + 3 * kP32k);
+  EXPECT_EQ(self, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(sg::undefined_behaviour_count(), 0u);
+}
+
 TEST_F(TimingTest, TimerEdgeCasesAreHandledWithoutACrash) {
   {  // an unbound callback: one diagnostic, then stopped
     auto comp = make(ClockTimer_GetFactory(), "lonely");
