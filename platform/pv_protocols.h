@@ -84,19 +84,8 @@ class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
   void setQuietWhenUnbound(bool quiet) { quiet_ = quiet; }
 
   R operator()(A... a) const {
-    const std::vector<sg::ConnectorBase*>& r = receivers();
-    if (r.empty()) {
-      if (!quiet_) report_unbound();
-      if constexpr (!std::is_void_v<R>) return R();
-      else return;
-    }
-    if constexpr (std::is_void_v<R>) {
-      for (sg::ConnectorBase* c : r) static_cast<const BehaviourConnector*>(c)->call(a...);
-    } else {
-      R result = static_cast<const BehaviourConnector*>(r[0])->call(a...);
-      for (size_t i = 1; i < r.size(); ++i) static_cast<const BehaviourConnector*>(r[i])->call(a...);
-      return result;
-    }
+    return call_receivers<BehaviourConnector, R>(quiet_,
+                                                 [&](const BehaviourConnector& c) -> R { return c.call(a...); });
   }
 
   // The connector whose behaviour a call reaches first, or null when none is

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -58,6 +59,30 @@ class ConnectorBase {
   void mark_bound();
   void mark_unbound();
   void report_unbound() const;
+
+  // The calling rule of every connector: `call` runs on each receiver (of the
+  // connector class Conn) in binding order and the first one's result is the
+  // answer; with no receiver the call is reported unless quiet and R{} is
+  // returned.  With one receiver nothing is read after the call, so a
+  // behaviour may even destroy the calling port (a timer released by its own
+  // callback).
+  template <class Conn, class R, class Call>
+  R call_receivers(bool quiet, const Call& call) const {
+    const std::vector<ConnectorBase*>& r = receivers();
+    if (r.empty()) {
+      if (!quiet) report_unbound();
+      if constexpr (!std::is_void_v<R>) return R();
+      else return;
+    }
+    if (r.size() == 1) return call(*static_cast<const Conn*>(r[0]));
+    if constexpr (std::is_void_v<R>) {
+      for (ConnectorBase* c : r) call(*static_cast<const Conn*>(c));
+    } else {
+      R result = call(*static_cast<const Conn*>(r[0]));
+      for (size_t i = 1; i < r.size(); ++i) call(*static_cast<const Conn*>(r[i]));
+      return result;
+    }
+  }
 
  private:
   Port* port_ = nullptr;
@@ -108,22 +133,7 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   void setQuietWhenUnbound(bool quiet) { quiet_ = quiet; }
 
   R operator()(A... a) const {
-    const std::vector<ConnectorBase*>& r = receivers();
-    if (r.empty()) {
-      if (!quiet_) report_unbound();
-      if constexpr (!std::is_void_v<R>) return R();
-      else return;
-    }
-    // With one receiver nothing is read after the call, so a behaviour may
-    // even destroy the calling port (a timer released by its own callback).
-    if (r.size() == 1) return static_cast<const SlaveConnector*>(r[0])->fn_(a...);
-    if constexpr (std::is_void_v<R>) {
-      for (ConnectorBase* c : r) static_cast<const SlaveConnector*>(c)->fn_(a...);
-    } else {
-      R result = static_cast<const SlaveConnector*>(r[0])->fn_(a...);
-      for (size_t i = 1; i < r.size(); ++i) static_cast<const SlaveConnector*>(r[i])->fn_(a...);
-      return result;
-    }
+    return call_receivers<SlaveConnector, R>(quiet_, [&](const SlaveConnector& c) -> R { return c.fn_(a...); });
   }
 
  private:
