@@ -5,9 +5,7 @@
 namespace PRCMU_NMS {
 namespace skeleton_detail {
 
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type,
-                     const char* fallback_type) {
-  (void)fallback_type;
+void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type) {
   const bool own_entry = type != nullptr;
   props["component_name"] = "";
   props["component_type"] = own_entry ? type->component_type : "";

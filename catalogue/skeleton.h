@@ -88,8 +88,7 @@ struct ComponentSpec {
 
 // Helpers written once for every skeleton instantiation.
 namespace skeleton_detail {
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type,
-                     const char* fallback_type);
+void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type);
 // Reads the own catalogue entry through a fresh factory of the type.
 void read_own_entry(FactoryFn own_factory, std::vector<eslapi::CADIParameterInfo_t>& out);
 void report_child_error(const std::string& parent_path, const char* instance, const char* what);
@@ -355,7 +354,7 @@ class Skeleton : public SystemGenComponent {
     for (size_t i = 0; i < s.children.size(); ++i)
       if (s.children[i].filter != nullptr) filters_[i] = make_filter(s.children[i].filter);
     // 5. properties
-    skeleton_detail::fill_properties(properties, type, s.type);
+    skeleton_detail::fill_properties(properties, type);
     // 6. own catalogue entry
     skeleton_detail::read_own_entry(find_factory(s.type), param_infos_);
     // 7. children
