@@ -47,75 +47,11 @@ class PVBusSlave;
 
 namespace pv {
 
-// A connector with the binding and calling rules of sg::SlaveConnector (a call
-// runs every behaviour bound in the connection, in binding order, and answers
-// with the first one's result; an unbound call is reported unless quiet) that
-// also hands out the connector whose behaviour a call reaches first, so the
-// bus can call a remembered target directly.  A member function bound with
-// bind(obj, method) is called without a std::function in between.
+// The bus uses the one connector class of the platform; the bus hands out the
+// connector a call reaches first (target()) so that it can call a remembered
+// target directly.
 template <class Sig>
-class BehaviourConnector;
-
-template <class R, class... A>
-class BehaviourConnector<R(A...)> : public sg::DirectedConnectorBase {
- public:
-  using Fn = std::function<R(A...)>;
-
-  void bind(Fn fn) {
-    fn_ = std::move(fn);
-    obj_ = nullptr;
-    invoke_ = fn_ ? &call_function : nullptr;
-    if (fn_) mark_bound(); else mark_unbound();
-  }
-  template <class T>
-  void bind(T* obj, R (T::*method)(A...)) {
-    fn_ = Fn();
-    obj_ = obj;
-    // Converting back to the original type gives the original pointer.
-    pmf_ = reinterpret_cast<OpaqueMethod>(method);
-    invoke_ = &call_member<T>;
-    mark_bound();
-  }
-  template <class T, class I>
-  void bindIndexed(T* obj, R (T::*method)(I, A...), I index) {
-    bind(Fn([obj, method, index](A... a) -> R { return (obj->*method)(index, a...); }));
-  }
-  void unbind() { bind(Fn()); }
-  void setQuietWhenUnbound(bool quiet) { quiet_ = quiet; }
-
-  R operator()(A... a) const {
-    return call_receivers<BehaviourConnector, R>(quiet_,
-                                                 [&](const BehaviourConnector& c) -> R { return c.call(a...); });
-  }
-
-  // The connector whose behaviour a call reaches first, or null when none is
-  // bound.  Valid until the connection graph or a binding changes
-  // (sg::connection_epoch()).
-  const BehaviourConnector* target() const {
-    const std::vector<sg::ConnectorBase*>& r = receivers();
-    return r.empty() ? nullptr : static_cast<const BehaviourConnector*>(r[0]);
-  }
-  // Runs the behaviour bound on this connector itself (which must be bound).
-  R call(A... a) const { return invoke_(this, a...); }
-
- private:
-  using Invoker = R (*)(const BehaviourConnector*, A...);
-  struct Opaque {};
-  using OpaqueMethod = R (Opaque::*)(A...);
-  static R call_function(const BehaviourConnector* c, A... a) { return c->fn_(a...); }
-  template <class T>
-  static R call_member(const BehaviourConnector* c, A... a) {
-    T* const obj = static_cast<T*>(c->obj_);
-    const auto method = reinterpret_cast<R (T::*)(A...)>(c->pmf_);
-    return (obj->*method)(a...);
-  }
-
-  Fn fn_;
-  void* obj_ = nullptr;
-  OpaqueMethod pmf_ = nullptr;
-  Invoker invoke_ = nullptr;
-  bool quiet_ = false;
-};
+using BehaviourConnector = sg::SlaveConnector<Sig>;
 
 namespace detail {
 

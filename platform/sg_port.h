@@ -107,6 +107,10 @@ class DirectedConnectorBase : public ConnectorBase {
 template <class Sig>
 class SlaveConnector;
 
+// A connector of one behaviour.  A member function bound with bind(obj,
+// method) is called without a std::function in between, which keeps the
+// per-call cost of the hot paths (bus device behaviours, timer callbacks) to
+// one indirect call; any other callable goes through std::function.
 template <class R, class... A>
 class SlaveConnector<R(A...)> : public DirectedConnectorBase {
  public:
@@ -114,11 +118,18 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
 
   void bind(Fn fn) {
     fn_ = std::move(fn);
+    obj_ = nullptr;
+    invoke_ = fn_ ? &call_function : nullptr;
     if (fn_) mark_bound(); else mark_unbound();
   }
   template <class T>
   void bind(T* obj, R (T::*method)(A...)) {
-    bind(Fn([obj, method](A... a) -> R { return (obj->*method)(a...); }));
+    fn_ = Fn();
+    obj_ = obj;
+    // Converting back to the original type gives the original pointer.
+    pmf_ = reinterpret_cast<OpaqueMethod>(method);
+    invoke_ = &call_member<T>;
+    mark_bound();
   }
   // Binds a behaviour of a port-array element: the method receives the
   // element's index as its first argument.
@@ -133,11 +144,35 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   void setQuietWhenUnbound(bool quiet) { quiet_ = quiet; }
 
   R operator()(A... a) const {
-    return call_receivers<SlaveConnector, R>(quiet_, [&](const SlaveConnector& c) -> R { return c.fn_(a...); });
+    return call_receivers<SlaveConnector, R>(quiet_, [&](const SlaveConnector& c) -> R { return c.call(a...); });
   }
 
+  // The connector whose behaviour a call reaches first, or null when none is
+  // bound.  Valid until the connection graph or a binding changes
+  // (connection_epoch()).
+  const SlaveConnector* target() const {
+    const std::vector<ConnectorBase*>& r = receivers();
+    return r.empty() ? nullptr : static_cast<const SlaveConnector*>(r[0]);
+  }
+  // Runs the behaviour bound on this connector itself (which must be bound).
+  R call(A... a) const { return invoke_(this, a...); }
+
  private:
+  using Invoker = R (*)(const SlaveConnector*, A...);
+  struct Opaque {};
+  using OpaqueMethod = R (Opaque::*)(A...);
+  static R call_function(const SlaveConnector* c, A... a) { return c->fn_(a...); }
+  template <class T>
+  static R call_member(const SlaveConnector* c, A... a) {
+    T* const obj = static_cast<T*>(c->obj_);
+    const auto method = reinterpret_cast<R (T::*)(A...)>(c->pmf_);
+    return (obj->*method)(a...);
+  }
+
   Fn fn_;
+  void* obj_ = nullptr;
+  OpaqueMethod pmf_ = nullptr;
+  Invoker invoke_ = nullptr;
   bool quiet_ = false;
 };
 
