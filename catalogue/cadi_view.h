@@ -24,11 +24,10 @@ class Component_CADI : public sg::CADIBase {
     }
     const std::vector<RegInfo>& regs = register_table();
     // Per-instance bindings: each register to its member word, ETFR to its accessor.
-    const auto& specs = D::spec().registers;
-    for (const auto& r : specs) {
-      if (!r.listed) continue;
+    for (const auto& r : D::rows().registers) {
+      if (!r.listed()) continue;
       RegInfoInstanceSpecific inst;
-      inst.value = component_ ? &(component_->*(r.member)) : nullptr;
+      inst.value = component_ ? &r.word.of(*component_) : nullptr;
       instance_.push_back(inst);
     }
     RegInfoInstanceSpecific etfr;
@@ -75,8 +74,10 @@ class Component_CADI : public sg::CADIBase {
     if (capacity == 0 || response == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
     static const char kAnswer[] = "::MAXVIEWGEN:";
     const size_t n = std::min<size_t>(capacity - 1, sizeof kAnswer - 1);
+    // The rest of the caller's buffer is zero-filled, so that no byte of it
+    // is left as it was.
+    std::memset(response, 0, capacity);
     std::memcpy(response, kAnswer, n);
-    response[n] = '\0';
     return eslapi::CADI_STATUS_OK;
   }
 
@@ -91,8 +92,8 @@ class Component_CADI : public sg::CADIBase {
   static const std::vector<RegInfo>& register_table() {
     static const std::vector<RegInfo> table = [] {
       std::vector<RegInfo> t;
-      for (const auto& r : D::spec().registers) {
-        if (!r.listed) continue;
+      for (const auto& r : D::rows().registers) {
+        if (!r.listed()) continue;
         RegInfo info;
         info.name = r.name;
         info.group = "Default";

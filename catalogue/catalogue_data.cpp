@@ -80,12 +80,12 @@ constexpr size_t count_of(const T (&)[N]) {
 // run-time flag, minimum, maximum, integer default, text default.
 // Sub-components in publishing order: instance, type, filter or nullptr.
 
-const ParamSpec kParams_PRCMU[] = {
+const ParamRow kParams_PRCMU[] = {
     {"prcmu_start", 0, kInt, "start prcmu", false, kMin64, kMax64, 0, "0"},
     {"ca53x4_start", 1, kInt, "start CA53x4", false, kMin64, kMax64, 0xF, "0xF"},
     {"sass_start", 2, kInt, "start sensor_audio", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_PRCMU[] = {
+const SubComponentRow kSubs_PRCMU[] = {
     {"M4_HUB", "M4_HUB", nullptr},
     {"TCM_PRGM", "ramdevice_fm", "TCM_PRGM_of_ramdevice_fm_to_PRCMU"},
     {"TCM_DATA", "ramdevice_fm", "TCM_DATA_of_ramdevice_fm_to_PRCMU"},
@@ -105,7 +105,7 @@ const SubSpec kSubs_PRCMU[] = {
     {"AHB_CAF_DECODER", "PVBusDecoder", nullptr},
 };
 
-const ParamSpec kParams_DeviceState_wr[] = {
+const ParamRow kParams_DeviceState_wr[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 3, "3"},
     {"invert_resetn", 14, kBool, "Inverts input reset polarity (turns resetn into a reset if true)", false, kMin64, kMax64, 1, "true"},
     {"resetn_sensitive", 15, kBool, "resetn sensitivity", false, kMin64, kMax64, 1, "true"},
@@ -117,57 +117,57 @@ const ParamSpec kParams_DeviceState_wr[] = {
     {"kernel_clock_startup", 21, kInt, "kernel clock value at startup", false, kMin64, kMax64, 0, "0"},
     {"disabled", 22, kInt, "Disables (0), Enables (1) DeviceState_wr features. 2 to disable/enable from platform level.", false, kMin64, kMax64, 2, "2"},
 };
-const SubSpec kSubs_DeviceState_wr[] = {
+const SubComponentRow kSubs_DeviceState_wr[] = {
     {"port_spy", "PORT_SPY", nullptr},
 };
 
-const ParamSpec kParams_PORT_SPY[] = {
+const ParamRow kParams_PORT_SPY[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "false"},
     {"enabled", 23, kBool, "Enable port spying", false, kMin64, kMax64, 0, "false"},
     {"ip_port", 24, kInt, "port number", false, kMin64, kMax64, 5080, "5080"},
 };
 
-const ParamSpec kParams_STUB_FM[] = {
+const ParamRow kParams_STUB_FM[] = {
     {"error_level", 5, kInt, "Severity error level", false, kMin64, kMax64, 0x0, "0x0"},
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 1, "1"},
     {"clock_reset", 7, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"value", 8, kInt, "value read", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_STUB_FM[] = {
+const SubComponentRow kSubs_STUB_FM[] = {
     {"bus_slave", "PVBusSlave", "bus_slave_of_PVBusSlave_to_STUB_FM"},
 };
 
-const ParamSpec kParams_ramdevice_fm[] = {
+const ParamRow kParams_ramdevice_fm[] = {
     {"filename", 9, kText, "Specifies the path to the binary files to load in memory: 0xaddr file 0xaddr file...", false, kMin64, kMax64, 0, ""},
     {"init_val", 10, kInt, "Memory Init value", false, kMin64, kMax64, 0xDFDFDFCF, "0xdfdfdfcf"},
     {"init_mem", 3, kBool, "Memory Init flag", false, kMin64, kMax64, 0, "false"},
     {"size", 4, kInt, "Memory Size", false, kMin64, kMax64, 0x10000000, "0x10000000"},
     {"verbose", 6, kBool, "Vebose flag", false, kMin64, kMax64, 0, "false"},
 };
-const SubSpec kSubs_ramdevice_fm[] = {
+const SubComponentRow kSubs_ramdevice_fm[] = {
     {"bus_slave", "PVBusSlave", "bus_slave_of_PVBusSlave_to_ramdevice_fm"},
 };
 
-const ParamSpec kParams_RAMDevice[] = {
+const ParamRow kParams_RAMDevice[] = {
     {"size", 4, kInt, "Memory Size", false, kMin64, kMax64, 0x100000000, "0x100000000"},
 };
-const SubSpec kSubs_RAMDevice[] = {
+const SubComponentRow kSubs_RAMDevice[] = {
     {"bus_slave", "PVBusSlave", "bus_slave_of_PVBusSlave_to_RAMDevice"},
 };
 
-const ParamSpec kParams_TZSwitch[] = {
+const ParamRow kParams_TZSwitch[] = {
     {"secure", 26, kInt, "Secure Port", true, kMin64, kMax64, 1, "1"},
     {"normal", 13, kInt, "Normal Port", true, kMin64, kMax64, 2, "2"},
 };
-const SubSpec kSubs_TZSwitch[] = {
+const SubComponentRow kSubs_TZSwitch[] = {
     {"pvbus_mapper", "PVBusMapper", nullptr},
 };
 
-const ParamSpec kParams_PRCMU_REG[] = {
+const ParamRow kParams_PRCMU_REG[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"prcmu_start", 0, kInt, "start prcmu", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_PRCMU_REG[] = {
+const SubComponentRow kSubs_PRCMU_REG[] = {
     {"security", "PVBusMapper", nullptr},
     {"STUB", "STUB_FM", nullptr},
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_PRCMU_REG"},
@@ -179,7 +179,7 @@ const SubSpec kSubs_PRCMU_REG[] = {
     {"timer5", "ClockTimer", nullptr},
 };
 
-const ParamSpec kParams_PRCMU_CLKCTRL[] = {
+const ParamRow kParams_PRCMU_CLKCTRL[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"SYSCLK", 38, kInt, "SYSCLK", false, kMin64, kMax64, 26000000, "26000000"},
     {"CLOCK_32K", 39, kInt, "CLOCK_32K", false, kMin64, kMax64, 32768, "32768"},
@@ -188,27 +188,27 @@ const ParamSpec kParams_PRCMU_CLKCTRL[] = {
     {"CLOCK_38_4", 42, kInt, "CLOCK 38.4", false, kMin64, kMax64, 38400000, "38400000"},
     {"CLKOSC", 43, kInt, "CLK OSC Freerunning oscillator from EFUSE: 20-50MHZ", false, kMin64, kMax64, 20000000, "20000000"},
 };
-const SubSpec kSubs_PRCMU_CLKCTRL[] = {
+const SubComponentRow kSubs_PRCMU_CLKCTRL[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_PRCMU_CLKCTRL"},
 };
 
-const ParamSpec kParams_PRCMU_RESET_CTRL[] = {
+const ParamRow kParams_PRCMU_RESET_CTRL[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"ca53x4_start", 1, kInt, "start CPUx4", false, kMin64, kMax64, 0x3, "0x3"},
     {"sass_start", 2, kInt, "start sass", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_PRCMU_RESET_CTRL[] = {
+const SubComponentRow kSubs_PRCMU_RESET_CTRL[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_PRCMU_RESET_CTRL"},
 };
 
-const ParamSpec kParams_PMB[] = {
+const ParamRow kParams_PMB[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_PMB[] = {
+const SubComponentRow kSubs_PMB[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_PMB"},
 };
 
-const ParamSpec kParams_IOCTRL[] = {
+const ParamRow kParams_IOCTRL[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"ioctrl_base", 34, kInt, "Base address", false, kMin64, kMax64, 0, "0"},
     {"dat0_reset", 44, kInt, "dat0_reset", false, kMin64, kMax64, 0, "0"},
@@ -225,46 +225,46 @@ const ParamSpec kParams_IOCTRL[] = {
     {"ioctrl_sparec", 50, kInt, "ioctrl_sparec", false, kMin64, kMax64, 0, "0"},
     {"ioctrl_spared", 51, kInt, "ioctrl_spared", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_IOCTRL[] = {
+const SubComponentRow kSubs_IOCTRL[] = {
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_IOCTRL"},
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_IOCTRL"},
 };
 
-const ParamSpec kParams_THSENS[] = {
+const ParamRow kParams_THSENS[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"filename", 9, kText, "THSENS input file", false, kMin64, kMax64, 0, ""},
 };
-const SubSpec kSubs_THSENS[] = {
+const SubComponentRow kSubs_THSENS[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_THSENS"},
     {"clock_divider", "ClockDivider", nullptr},
     {"timer", "ClockTimer", nullptr},
 };
 
-const ParamSpec kParams_PWL[] = {
+const ParamRow kParams_PWL[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"disable_gpio", 52, kBool, "Disable GPIO muxing", false, kMin64, kMax64, 0, "false"},
 };
-const SubSpec kSubs_PWL[] = {
+const SubComponentRow kSubs_PWL[] = {
     {"prescaler", "ClockDivider", nullptr},
     {"timer", "ClockTimer", nullptr},
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_PWL"},
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_PWL"},
 };
 
-const ParamSpec kParams_ICN_TRACKER[] = {
+const ParamRow kParams_ICN_TRACKER[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_ICN_TRACKER[] = {
+const SubComponentRow kSubs_ICN_TRACKER[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_ICN_TRACKER"},
 };
 
-const ParamSpec kParams_prcmu_p2[] = {
+const ParamRow kParams_prcmu_p2[] = {
     {"verbose", 6, kInt, "verbose", false, kMin64, kMax64, 0, "0"},
     {"ca53x4_start", 1, kInt, "start ca53x4", false, kMin64, kMax64, 0xF, "0xF"},
     {"prcmu_start", 0, kInt, "start prcmu", false, kMin64, kMax64, 0, "0"},
     {"sass_start", 2, kInt, "start sensor_audio", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_prcmu_p2[] = {
+const SubComponentRow kSubs_prcmu_p2[] = {
     {"pvbusdecoder", "PVBusDecoder", nullptr},
     {"PRCMU_REG", "PRCMU_REG", "PRCMU_REG_of_PRCMU_REG_to_prcmu_p2"},
     {"PMB", "PMB", nullptr},
@@ -277,12 +277,12 @@ const SubSpec kSubs_prcmu_p2[] = {
     {"IOCTRL_0", "IOCTRL", "IOCTRL_0_of_IOCTRL_to_prcmu_p2"},
 };
 
-const ParamSpec kParams_tbm[] = {
+const ParamRow kParams_tbm[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"start_tbm", 27, kBool, "Start TBM", false, kMin64, kMax64, 0, "0"},
     {"TIMER_CMP_NBR", 28, kInt, "Number of comparators", false, kMin64, 8, 5, "5"},
 };
-const SubSpec kSubs_tbm[] = {
+const SubComponentRow kSubs_tbm[] = {
     {"TIMER", "ClockTimer", nullptr},
     {"TIMER32", "ClockTimer", nullptr},
     {"CMP_0", "comparator", "CMP_0_of_comparator_to_tbm"},
@@ -300,11 +300,11 @@ const SubSpec kSubs_tbm[] = {
     {"ip_state", "DeviceState_wr", nullptr},
 };
 
-const ParamSpec kParams_tcomp[] = {
+const ParamRow kParams_tcomp[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "false"},
     {"COMP_NBR", 31, kInt, "number of comparators supported by the TCOMP ", false, kMin64, kMax64, 4, "4"},
 };
-const SubSpec kSubs_tcomp[] = {
+const SubComponentRow kSubs_tcomp[] = {
     {"pvbusslave", "PVBusSlave", "pvbusslave_of_PVBusSlave_to_tcomp"},
     {"comparator0", "comparator", nullptr},
     {"comparator1", "comparator", nullptr},
@@ -313,17 +313,17 @@ const SubSpec kSubs_tcomp[] = {
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_tcomp"},
 };
 
-const ParamSpec kParams_SWEDU[] = {
+const ParamRow kParams_SWEDU[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_SWEDU[] = {
+const SubComponentRow kSubs_SWEDU[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_SWEDU"},
 };
 
-const ParamSpec kParams_SWEDU_SS[] = {
+const ParamRow kParams_SWEDU_SS[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_SWEDU_SS[] = {
+const SubComponentRow kSubs_SWEDU_SS[] = {
     {"SWEDU_0", "SWEDU", "SWEDU_0_of_SWEDU_to_SWEDU_SS"},
     {"SWEDU_1", "SWEDU", "SWEDU_1_of_SWEDU_to_SWEDU_SS"},
     {"SWEDU_2", "SWEDU", "SWEDU_2_of_SWEDU_to_SWEDU_SS"},
@@ -343,32 +343,32 @@ const SubSpec kSubs_SWEDU_SS[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_SWEDU_SS"},
 };
 
-const ParamSpec kParams_SEC_WATCHDOG[] = {
+const ParamRow kParams_SEC_WATCHDOG[] = {
     {"verbose", 6, kInt, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_SEC_WATCHDOG[] = {
+const SubComponentRow kSubs_SEC_WATCHDOG[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_SEC_WATCHDOG"},
     {"counter_timer", "ClockTimer", nullptr},
     {"reset_timer", "ClockTimer", nullptr},
 };
 
-const ParamSpec kParams_RNG[] = {
+const ParamRow kParams_RNG[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_RNG[] = {
+const SubComponentRow kSubs_RNG[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_RNG"},
     {"ip_state", "DeviceState_wr", nullptr},
 };
 
-const ParamSpec kParams_ATTENTION_SLAVE[] = {
+const ParamRow kParams_ATTENTION_SLAVE[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "false"},
 };
-const SubSpec kSubs_ATTENTION_SLAVE[] = {
+const SubComponentRow kSubs_ATTENTION_SLAVE[] = {
     {"bus_slave", "PVBusSlave", "bus_slave_of_PVBusSlave_to_ATTENTION_SLAVE"},
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_ATTENTION_SLAVE"},
 };
 
-const SubSpec kSubs_prcmu_p1[] = {
+const SubComponentRow kSubs_prcmu_p1[] = {
     {"pvbusdecoder", "PVBusDecoder", nullptr},
     {"OrGateTBM_FUNC", "OrGate8", nullptr},
     {"TBM_FUNC", "tbm", nullptr},
@@ -385,23 +385,23 @@ const SubSpec kSubs_prcmu_p1[] = {
     {"reserved", "STUB_FM", nullptr},
 };
 
-const ParamSpec kParams_SCR[] = {
+const ParamRow kParams_SCR[] = {
     {"filename", 9, kText, "File name", false, kMin64, kMax64, 0, "fuse_config.txt"},
     {"error_level", 5, kInt, "Severity error level", false, kMin64, kMax64, 0x0, "0x0"},
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "false"},
     {"value", 8, kInt, "value read", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_SCR[] = {
+const SubComponentRow kSubs_SCR[] = {
     {"bus_slave", "PVBusSlave", "bus_slave_of_PVBusSlave_to_SCR"},
     {"secure_watchdog", "ClockTimer", nullptr},
     {"Clock_10_Divider", "ClockDivider", "Clock_10_Divider_of_ClockDivider_to_SCR"},
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_SCR"},
 };
 
-const ParamSpec kParams_RTC[] = {
+const ParamRow kParams_RTC[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_RTC[] = {
+const SubComponentRow kSubs_RTC[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_RTC"},
     {"timer_ck", "ClockTimer", nullptr},
     {"timer_t", "ClockTimer", nullptr},
@@ -411,21 +411,21 @@ const SubSpec kSubs_RTC[] = {
     {"ip_state", "DeviceState_wr", nullptr},
 };
 
-const ParamSpec kParams_RTT[] = {
+const ParamRow kParams_RTT[] = {
     {"verbose", 6, kBool, "Verbose", false, kMin64, kMax64, 0, "0"},
     {"rtt_cr_init", 12, kInt, "RTT CR init value generic parameter", false, kMin64, kMax64, 0, "0"},
 };
-const SubSpec kSubs_RTT[] = {
+const SubComponentRow kSubs_RTT[] = {
     {"busslave", "PVBusSlave", "busslave_of_PVBusSlave_to_RTT"},
     {"timer", "ClockTimer", nullptr},
     {"clk_divider", "ClockDivider", nullptr},
     {"ip_state", "DeviceState_wr", "ip_state_of_DeviceState_wr_to_RTT"},
 };
 
-const ParamSpec kParams_periph_prcmu[] = {
+const ParamRow kParams_periph_prcmu[] = {
     {"scr_secure", 11, kInt, "TZSwith control for SCR and Secure Reset Contrl. Set to 1 to have non secure transaction routed anyway", false, kMin64, kMax64, 0x3, "0x3"},
 };
-const SubSpec kSubs_periph_prcmu[] = {
+const SubComponentRow kSubs_periph_prcmu[] = {
     {"pvbusdecoder", "PVBusDecoder", nullptr},
     {"TZS_BackupRAM", "TZSwitch", nullptr},
     {"BackupRAM", "RAMDevice", "BackupRAM_of_RAMDevice_to_periph_prcmu"},
@@ -445,7 +445,7 @@ const SubSpec kSubs_periph_prcmu[] = {
 
 // type, publishes, version, description, component type, params, subs,
 // documentation file, factory namespace, has_cadi.
-const TypeSpec kTypes[] = {
+const TypeRow kTypes[] = {
     {"PRCMU", true, "3.5",
      "Tarnvale PRCMU",
      "Other",
@@ -630,7 +630,7 @@ const TypeSpec kTypes[] = {
 
 const size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
-const TypeSpec* find_type(const std::string& type) {
+const TypeRow* find_type(const std::string& type) {
   for (size_t i = 0; i < kTypeCount; ++i) {
     if (type == kTypes[i].type) return &kTypes[i];
   }
@@ -645,108 +645,108 @@ namespace {
 // own parameters, kFixedBit when it writes a constant.  Every record has the
 // full signed 64-bit range; only `normal` has the run-time flag.
 
-constexpr FilterEntrySpec bus_slave_size_fixed(ValueKind kind, uint64_t value) {
+constexpr FilterEntryRow bus_slave_size_fixed(ValueKind kind, uint64_t value) {
   return {"size", 0x90000004u, kInt, "Addressable range of device (0 means 2^64)", false, 0, "0",
           FilterAction::Fix, kind, value, nullptr};
 }
-constexpr FilterEntrySpec bus_slave_size_forwarded(ValueKind kind) {
+constexpr FilterEntryRow bus_slave_size_forwarded(ValueKind kind) {
   return {"size", 0x50000004u, kInt, "Addressable range of device (0 means 2^64)", false, 0, "0",
           FilterAction::Forward, kind, 0, "size"};
 }
-constexpr FilterEntrySpec tcm_size_fixed(uint64_t value) {
+constexpr FilterEntryRow tcm_size_fixed(uint64_t value) {
   return {"size", 0x90000004u, kInt, "Memory Size", false, 0x10000000, "0x10000000",
           FilterAction::Fix, ValueKind::U64, value, nullptr};
 }
-constexpr FilterEntrySpec backup_ram_size_fixed(uint64_t value) {
+constexpr FilterEntryRow backup_ram_size_fixed(uint64_t value) {
   return {"size", 0x90000004u, kInt, "Memory Size", false, 0x100000000, "0x100000000",
           FilterAction::Fix, ValueKind::U64, value, nullptr};
 }
-constexpr FilterEntrySpec kernel_clock_sensitive_fixed(bool value) {
+constexpr FilterEntryRow kernel_clock_sensitive_fixed(bool value) {
   return {"kernel_clock_sensitive", 0x90000011u, kBool, "kernel clock sensitivity", false, 1, "true",
           FilterAction::Fix, ValueKind::Bool, value ? 1u : 0u, nullptr};
 }
-constexpr FilterEntrySpec resetn_sensitive_fixed(bool value) {
+constexpr FilterEntryRow resetn_sensitive_fixed(bool value) {
   return {"resetn_sensitive", 0x9000000fu, kBool, "resetn sensitivity", false, 1, "true",
           FilterAction::Fix, ValueKind::Bool, value ? 1u : 0u, nullptr};
 }
-constexpr FilterEntrySpec bus_clock_sensitive_fixed(bool value) {
+constexpr FilterEntryRow bus_clock_sensitive_fixed(bool value) {
   return {"bus_clock_sensitive", 0x90000010u, kBool, "bus clock sensitivity", false, 1, "true",
           FilterAction::Fix, ValueKind::Bool, value ? 1u : 0u, nullptr};
 }
-constexpr FilterEntrySpec div_fixed(uint64_t value) {
+constexpr FilterEntryRow div_fixed(uint64_t value) {
   return {"div", 0x90000019u, kInt, "Clock Rate Divider", false, 1, "1",
           FilterAction::Fix, ValueKind::U32, value, nullptr};
 }
-constexpr FilterEntrySpec mul_fixed(uint64_t value) {
+constexpr FilterEntryRow mul_fixed(uint64_t value) {
   return {"mul", 0x9000001du, kInt, "Clock Rate Multiplier", false, 1, "1",
           FilterAction::Fix, ValueKind::U32, value, nullptr};
 }
-constexpr FilterEntrySpec comparator_verbose_forwarded() {
+constexpr FilterEntryRow comparator_verbose_forwarded() {
   return {"verbose", 0x50000006u, kBool, "Verbose", false, 0, "false",
           FilterAction::Forward, ValueKind::Bool, 0, "verbose"};
 }
-constexpr FilterEntrySpec int_verbose_forwarded() {
+constexpr FilterEntryRow int_verbose_forwarded() {
   return {"verbose", 0x50000006u, kInt, "Verbose", false, 0, "0",
           FilterAction::Forward, ValueKind::U32, 0, "verbose"};
 }
-constexpr FilterEntrySpec prcmu_start_forwarded() {
+constexpr FilterEntryRow prcmu_start_forwarded() {
   return {"prcmu_start", 0x50000000u, kInt, "start prcmu", false, 0, "0",
           FilterAction::Forward, ValueKind::U32, 0, "prcmu_start"};
 }
-constexpr FilterEntrySpec reset_ctrl_ca53x4_start_forwarded() {
+constexpr FilterEntryRow reset_ctrl_ca53x4_start_forwarded() {
   return {"ca53x4_start", 0x50000001u, kInt, "start CPUx4", false, 3, "0x3",
           FilterAction::Forward, ValueKind::U32, 0, "ca53x4_start"};
 }
-constexpr FilterEntrySpec reset_ctrl_sass_start_forwarded() {
+constexpr FilterEntryRow reset_ctrl_sass_start_forwarded() {
   return {"sass_start", 0x50000002u, kInt, "start sass", false, 0, "0",
           FilterAction::Forward, ValueKind::U32, 0, "sass_start"};
 }
-constexpr FilterEntrySpec p2_ca53x4_start_forwarded() {
+constexpr FilterEntryRow p2_ca53x4_start_forwarded() {
   return {"ca53x4_start", 0x50000001u, kInt, "start ca53x4", false, 15, "0xF",
           FilterAction::Forward, ValueKind::U32, 0, "ca53x4_start"};
 }
-constexpr FilterEntrySpec p2_sass_start_forwarded() {
+constexpr FilterEntryRow p2_sass_start_forwarded() {
   return {"sass_start", 0x50000002u, kInt, "start sensor_audio", false, 0, "0",
           FilterAction::Forward, ValueKind::U32, 0, "sass_start"};
 }
-constexpr FilterEntrySpec rtt_cr_init_fixed(uint64_t value) {
+constexpr FilterEntryRow rtt_cr_init_fixed(uint64_t value) {
   return {"rtt_cr_init", 0x9000000cu, kInt, "RTT CR init value generic parameter", false, 0, "0",
           FilterAction::Fix, ValueKind::U32, value, nullptr};
 }
 // The SCR switch's normal route follows the assembly's scr_secure.
-constexpr FilterEntrySpec normal_forwarded_from_scr_secure() {
+constexpr FilterEntryRow normal_forwarded_from_scr_secure() {
   return {"normal", 0x5000000du, kInt, "Normal Port", true, 2, "2",
           FilterAction::Forward, ValueKind::U32, 0, "scr_secure"};
 }
-constexpr FilterEntrySpec redefault(const char* name, uint32_t id, int type, const char* description,
+constexpr FilterEntryRow redefault(const char* name, uint32_t id, int type, const char* description,
                                     int64_t default_int, const char* default_text) {
   return {name, id, type, description, false, default_int, default_text,
           FilterAction::Redefault, type == kBool ? ValueKind::Bool : ValueKind::U32, 0, nullptr};
 }
 
-constexpr FilterEntrySpec kBusSlave4K[] = {bus_slave_size_fixed(ValueKind::U32, 0x1000)};
-constexpr FilterEntrySpec kBusSlave64K[] = {bus_slave_size_fixed(ValueKind::U32, 0x10000)};
-constexpr FilterEntrySpec kBusSlave256[] = {bus_slave_size_fixed(ValueKind::U32, 0x100)};
+constexpr FilterEntryRow kBusSlave4K[] = {bus_slave_size_fixed(ValueKind::U32, 0x1000)};
+constexpr FilterEntryRow kBusSlave64K[] = {bus_slave_size_fixed(ValueKind::U32, 0x10000)};
+constexpr FilterEntryRow kBusSlave256[] = {bus_slave_size_fixed(ValueKind::U32, 0x100)};
 // 4 GiB does not fit 32 bits; written as 32 bits it would become 0, which the
 // bus slave reads as the whole 64-bit range.
-constexpr FilterEntrySpec kBusSlave4G[] = {bus_slave_size_fixed(ValueKind::U64, 0x100000000u)};
-constexpr FilterEntrySpec kBusSlaveOfTcm[] = {bus_slave_size_forwarded(ValueKind::U32)};
-constexpr FilterEntrySpec kBusSlaveOfBackupRam[] = {bus_slave_size_forwarded(ValueKind::U64)};
-constexpr FilterEntrySpec kIpStateNoKernelClock[] = {kernel_clock_sensitive_fixed(false)};
-constexpr FilterEntrySpec kIpStateOfIoctrl[] = {kernel_clock_sensitive_fixed(false),
+constexpr FilterEntryRow kBusSlave4G[] = {bus_slave_size_fixed(ValueKind::U64, 0x100000000u)};
+constexpr FilterEntryRow kBusSlaveOfTcm[] = {bus_slave_size_forwarded(ValueKind::U32)};
+constexpr FilterEntryRow kBusSlaveOfBackupRam[] = {bus_slave_size_forwarded(ValueKind::U64)};
+constexpr FilterEntryRow kIpStateNoKernelClock[] = {kernel_clock_sensitive_fixed(false)};
+constexpr FilterEntryRow kIpStateOfIoctrl[] = {kernel_clock_sensitive_fixed(false),
                                                 resetn_sensitive_fixed(false)};
-constexpr FilterEntrySpec kIpStateOfScr[] = {bus_clock_sensitive_fixed(false),
+constexpr FilterEntryRow kIpStateOfScr[] = {bus_clock_sensitive_fixed(false),
                                              kernel_clock_sensitive_fixed(false)};
-constexpr FilterEntrySpec kTbmClkDivider[] = {mul_fixed(1), div_fixed(2)};
-constexpr FilterEntrySpec kTbmClk38_4[] = {mul_fixed(384000), div_fixed(320)};
-constexpr FilterEntrySpec kTbmClk32K[] = {mul_fixed(1), div_fixed(1)};
-constexpr FilterEntrySpec kScrClock10[] = {div_fixed(3200)};
-constexpr FilterEntrySpec kComparatorVerbose[] = {comparator_verbose_forwarded()};
-constexpr FilterEntrySpec kIntVerbose[] = {int_verbose_forwarded()};
-constexpr FilterEntrySpec kPrcmuRegOfP2[] = {prcmu_start_forwarded(), int_verbose_forwarded()};
-constexpr FilterEntrySpec kRstCtrlOfP2[] = {reset_ctrl_ca53x4_start_forwarded(),
+constexpr FilterEntryRow kTbmClkDivider[] = {mul_fixed(1), div_fixed(2)};
+constexpr FilterEntryRow kTbmClk38_4[] = {mul_fixed(384000), div_fixed(320)};
+constexpr FilterEntryRow kTbmClk32K[] = {mul_fixed(1), div_fixed(1)};
+constexpr FilterEntryRow kScrClock10[] = {div_fixed(3200)};
+constexpr FilterEntryRow kComparatorVerbose[] = {comparator_verbose_forwarded()};
+constexpr FilterEntryRow kIntVerbose[] = {int_verbose_forwarded()};
+constexpr FilterEntryRow kPrcmuRegOfP2[] = {prcmu_start_forwarded(), int_verbose_forwarded()};
+constexpr FilterEntryRow kRstCtrlOfP2[] = {reset_ctrl_ca53x4_start_forwarded(),
                                             reset_ctrl_sass_start_forwarded(), int_verbose_forwarded()};
-constexpr FilterEntrySpec kIoctrl0OfP2[] = {
+constexpr FilterEntryRow kIoctrl0OfP2[] = {
     redefault("afselgpio", 0x10000020u, kInt, "afselgpio", 8, "0x00000008"),
     redefault("dim0_reset", 0x10000021u, kInt, "dim0_reset", 8, "0x8"),
     redefault("ioctrl_base", 0x10000022u, kInt, "Base address", 384, "384"),
@@ -754,22 +754,22 @@ constexpr FilterEntrySpec kIoctrl0OfP2[] = {
     redefault("pup0_reset", 0x10000024u, kInt, "pup0_reset", 0, "0x0"),
     redefault("reg_mask", 0x10000025u, kInt, "reg_mask", 8, "0x00000008"),
 };
-constexpr FilterEntrySpec kBackupRam[] = {backup_ram_size_fixed(1024)};
-constexpr FilterEntrySpec kRtt0[] = {rtt_cr_init_fixed(2)};
-constexpr FilterEntrySpec kRtt1[] = {rtt_cr_init_fixed(0)};
-constexpr FilterEntrySpec kTzsScrFuses[] = {normal_forwarded_from_scr_secure()};
-constexpr FilterEntrySpec kDap[] = {redefault("value", 0x10000008u, kInt, "value read", 0xFFFFFFFF, "0xFFFFFFFF")};
-constexpr FilterEntrySpec kTcmPrgm[] = {redefault("init_mem", 0x10000003u, kBool, "Memory Init flag", 0, "0"),
+constexpr FilterEntryRow kBackupRam[] = {backup_ram_size_fixed(1024)};
+constexpr FilterEntryRow kRtt0[] = {rtt_cr_init_fixed(2)};
+constexpr FilterEntryRow kRtt1[] = {rtt_cr_init_fixed(0)};
+constexpr FilterEntryRow kTzsScrFuses[] = {normal_forwarded_from_scr_secure()};
+constexpr FilterEntryRow kDap[] = {redefault("value", 0x10000008u, kInt, "value read", 0xFFFFFFFF, "0xFFFFFFFF")};
+constexpr FilterEntryRow kTcmPrgm[] = {redefault("init_mem", 0x10000003u, kBool, "Memory Init flag", 0, "0"),
                                         tcm_size_fixed(0x18000)};
-constexpr FilterEntrySpec kTcmData[] = {redefault("init_mem", 0x10000003u, kBool, "Memory Init flag", 0, "0"),
+constexpr FilterEntryRow kTcmData[] = {redefault("init_mem", 0x10000003u, kBool, "Memory Init flag", 0, "0"),
                                         tcm_size_fixed(0x8000)};
-constexpr FilterEntrySpec kP2OfTop[] = {p2_ca53x4_start_forwarded(), prcmu_start_forwarded(),
+constexpr FilterEntryRow kP2OfTop[] = {p2_ca53x4_start_forwarded(), prcmu_start_forwarded(),
                                         p2_sass_start_forwarded()};
 
 }  // namespace
 
 // name, parent type, child instance, child type, entries.
-const FilterSpec kFilters[] = {
+const FilterRow kFilters[] = {
     {"busslave_of_PVBusSlave_to_THSENS", "THSENS", "busslave", "PVBusSlave", kBusSlave4K, count_of(kBusSlave4K)},
     {"busslave_of_PVBusSlave_to_PWL", "PWL", "busslave", "PVBusSlave", kBusSlave4K, count_of(kBusSlave4K)},
     {"busslave_of_PVBusSlave_to_SWEDU_SS", "SWEDU_SS", "busslave", "PVBusSlave", kBusSlave4K, count_of(kBusSlave4K)},
@@ -861,7 +861,7 @@ const FilterSpec kFilters[] = {
 
 const size_t kFilterCount = sizeof(kFilters) / sizeof(kFilters[0]);
 
-const FilterSpec* find_filter(const std::string& name) {
+const FilterRow* find_filter(const std::string& name) {
   for (size_t i = 0; i < kFilterCount; ++i) {
     if (name == kFilters[i].name) return &kFilters[i];
   }

@@ -30,7 +30,7 @@ extern const char* const kGlobalParamNames[kGlobalParamCount];
 // Index of a name in the global index, or -1.
 int global_param_index(const std::string& name);
 
-struct ParamSpec {
+struct ParamRow {
   const char* name;
   uint32_t index;  // global index; id = 0x10000000 | index
   int type;        // kText, kBool, kInt
@@ -42,21 +42,21 @@ struct ParamSpec {
   const char* default_text;
 };
 
-struct SubSpec {
+struct SubComponentRow {
   const char* instance;
   const char* type;    // model type name, or a platform type ("PVBusSlave", ...) or "M4_HUB"
   const char* filter;  // filter class name without the "ParameterFilter_" prefix, or nullptr
 };
 
-struct TypeSpec {
+struct TypeRow {
   const char* type;  // type name, e.g. "STUB_FM"
   bool publishes;    // false for comparator and OrGate8: the factory lists nothing
   const char* version;
   const char* description;
   const char* component_type;
-  const ParamSpec* params;
+  const ParamRow* params;
   size_t param_count;
-  const SubSpec* subs;  // publishing order
+  const SubComponentRow* subs;  // publishing order
   size_t sub_count;
   // Property values that differ from the target texts / common values.
   const char* documentation_file;  // "" for most
@@ -65,9 +65,9 @@ struct TypeSpec {
 };
 
 // All 30 model types, in the order of the factory table.
-extern const TypeSpec kTypes[];
+extern const TypeRow kTypes[];
 extern const size_t kTypeCount;
-const TypeSpec* find_type(const std::string& type);
+const TypeRow* find_type(const std::string& type);
 
 // What a parent gives a child for one filter entry when it creates the child.
 enum class FilterAction {
@@ -79,7 +79,7 @@ enum class FilterAction {
 // How the forwarded or fixed value is written into the child's parameter set.
 enum class ValueKind { U32, U64, Bool };
 
-struct FilterEntrySpec {
+struct FilterEntryRow {
   const char* name;   // parameter name (map key)
   uint32_t id;        // with the flag bits of its kind
   int type;           // kText, kBool, kInt
@@ -93,18 +93,18 @@ struct FilterEntrySpec {
   const char* parent_param;  // for Forward: the parent's own parameter whose value is written
 };
 
-struct FilterSpec {
+struct FilterRow {
   const char* name;  // class name without "ParameterFilter_", e.g. "busslave_of_PVBusSlave_to_PWL"
   const char* parent_type;
   const char* child_instance;
   const char* child_type;
-  const FilterEntrySpec* entries;
+  const FilterEntryRow* entries;
   size_t entry_count;
 };
 
-extern const FilterSpec kFilters[];
+extern const FilterRow kFilters[];
 extern const size_t kFilterCount;  // 67
-const FilterSpec* find_filter(const std::string& name);
+const FilterRow* find_filter(const std::string& name);
 
 }  // namespace catalogue
 }  // namespace PRCMU_NMS

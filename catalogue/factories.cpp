@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_data.h"
 #include "catalogue/components.h"
 #include "catalogue/filters.h"
+#include "catalogue/records.h"
 #include "catalogue/skeleton.h"
 #include "platform/m4_hub/m4_hub.h"
 
@@ -67,7 +68,11 @@ class ModelFactory : public ComponentFactoryBase {
   }
   sg::ComponentBase* instantiate(const std::string& name, sg::SimulationContext* context,
                                  const sg::Params& params) override {
-    return new C(name.c_str(), context, params);
+    // Construction runs in two steps: the object, then the skeleton's
+    // construction order, which may call the component's own hooks.
+    C* c = new C(name.c_str(), context, params);
+    c->construct(params);
+    return c;
   }
   virtual void publishSubComponent(sg::ComponentFactory* sub, const std::string& path, bool own,
                                    const sg::ParameterFilter& filter) {
@@ -80,40 +85,17 @@ class ModelFactory : public ComponentFactoryBase {
   }
 
  private:
-  struct Records {
-    eslapi::CADITargetInfo_t info;
-    std::vector<eslapi::CADIParameterInfo_t> params;  // N records and the terminator
-  };
-
-  // The type's records, built once per process.
-  static Records& records(const catalogue::TypeSpec& t) {
-    static Records r = [&t] {
-      Records out;
-      out.info = eslapi::CADITargetInfo_t(0, t.type, "", t.version, t.description, t.component_type);
-      for (size_t i = 0; i < t.param_count; ++i) {
-        const catalogue::ParamSpec& p = t.params[i];
-        out.params.emplace_back(catalogue::param_id(p.index), p.name, static_cast<eslapi::CADIValueDataType_t>(p.type),
-                                p.description, p.runtime ? 1 : 0, p.min, p.max, p.default_int, p.default_text);
-      }
-      out.params.emplace_back(0, "", eslapi::CADI_PARAM_BOOL, "", 1, 0, -1, 0, "0");
-      return out;
-    }();
-    return r;
-  }
-
   void lazyPublish() {
-    const catalogue::TypeSpec* t = catalogue::find_type(type_);
+    const catalogue::TypeRow* t = catalogue::find_type(type_);
     if (t != nullptr && t->publishes) {
-      Records& r = records(*t);
-      const uint32_t n = static_cast<uint32_t>(t->param_count);
-      r.info.numberOfParameters = n;
+      catalogue::TypeRecords& r = catalogue::records_of(*t);
       sg::TargetInfo own;
       own.info = &r.info;
-      own.parameter_count = n;
+      own.parameter_count = static_cast<uint32_t>(r.count());
       own.parameter_info = r.params.data();
       publishTarget(own, "");
       for (size_t i = 0; i < t->sub_count; ++i) {
-        const catalogue::SubSpec& s = t->subs[i];
+        const catalogue::SubComponentRow& s = t->subs[i];
         FactoryFn fn = find_factory(s.type);
         if (fn == nullptr) continue;
         sg::ComponentFactory* sub = fn();

@@ -4,9 +4,9 @@
 
 namespace PRCMU_NMS {
 namespace {
-const catalogue::FilterSpec& lookup(const char* name) {
-  static const catalogue::FilterSpec empty{"", "", "", "", nullptr, 0};
-  const catalogue::FilterSpec* s = catalogue::find_filter(name);
+const catalogue::FilterRow& lookup(const char* name) {
+  static const catalogue::FilterRow empty{"", "", "", "", nullptr, 0};
+  const catalogue::FilterRow* s = catalogue::find_filter(name);
   return s ? *s : empty;
 }
 
@@ -17,9 +17,9 @@ std::unique_ptr<DataParameterFilter> make() {
 }
 }  // namespace
 
-DataParameterFilter::DataParameterFilter(const char* name) : spec_(&lookup(name)) {
-  for (size_t i = 0; i < spec_->entry_count; ++i) {
-    const catalogue::FilterEntrySpec& e = spec_->entries[i];
+DataParameterFilter::DataParameterFilter(const char* name) : row_(&lookup(name)) {
+  for (size_t i = 0; i < row_->entry_count; ++i) {
+    const catalogue::FilterEntryRow& e = row_->entries[i];
     entries_[e.name] = eslapi::CADIParameterInfo_t(e.id, e.name, static_cast<eslapi::CADIValueDataType_t>(e.type),
                                                    e.description, e.runtime ? 1 : 0, catalogue::kMin64,
                                                    catalogue::kMax64, e.default_int, e.default_text);

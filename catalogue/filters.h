@@ -14,10 +14,10 @@ namespace PRCMU_NMS {
 class DataParameterFilter : public sg::ParameterFilter {
  public:
   explicit DataParameterFilter(const char* name);
-  const catalogue::FilterSpec& spec() const { return *spec_; }
+  const catalogue::FilterRow& row() const { return *row_; }
 
  private:
-  const catalogue::FilterSpec* spec_;
+  const catalogue::FilterRow* row_;
 };
 
 // The filter named `name` (without the "ParameterFilter_" prefix), or null.

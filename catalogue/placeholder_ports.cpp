@@ -9,12 +9,12 @@ constexpr sg::PortDirection kSlave = sg::PortDirection::Slave;
 constexpr sg::PortDirection kMaster = sg::PortDirection::Master;
 
 // One published port; a count above 1 makes an array published by index.
-constexpr PortSpec port(const char* name, sg::PortDirection direction, PortProto protocol, unsigned count = 1) {
-  return PortSpec{name, direction, protocol, count, count > 1};
+constexpr PlaceholderPort port(const char* name, sg::PortDirection direction, PortProto protocol, unsigned count = 1) {
+  return PlaceholderPort{name, direction, protocol, count};
 }
 
 // The service-module assembly: the ports its parent uses and those it leaves open.
-const PortSpec kPrcmuP1Ports[] = {
+const PlaceholderPort kPrcmuP1Ports[] = {
     port("pvbus", kSlave, PortProto::PVBus),
     port("power", kSlave, PortProto::Voltage),
     port("clk_32k", kSlave, PortProto::ClockSignal),
@@ -52,7 +52,7 @@ const PortSpec kPrcmuP1Ports[] = {
 };
 
 // The shared-peripheral assembly.
-const PortSpec kPrcmuP2Ports[] = {
+const PlaceholderPort kPrcmuP2Ports[] = {
     port("pvbus", kSlave, PortProto::PVBus),
     port("power", kSlave, PortProto::Voltage),
     port("clk_32k", kSlave, PortProto::ClockSignal),
@@ -188,7 +188,7 @@ const PortSpec kPrcmuP2Ports[] = {
 };
 
 // The CPU-only peripheral assembly.
-const PortSpec kPeriphPrcmuPorts[] = {
+const PlaceholderPort kPeriphPrcmuPorts[] = {
     port("pvbus", kSlave, PortProto::PVBus),
     port("power", kSlave, PortProto::Voltage),
     port("clk_32k", kSlave, PortProto::ClockSignal),
@@ -214,8 +214,8 @@ const PortSpec kPeriphPrcmuPorts[] = {
 };
 
 template <size_t N>
-PlaceholderPorts table(const PortSpec (&specs)[N]) {
-  return PlaceholderPorts{specs, N};
+std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
+  return std::vector<PlaceholderPort>(ports, ports + N);
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ PlaceholderPorts table(const PortSpec (&specs)[N]) {
 // The three assemblies publish the ports that the top joins (and those it
 // leaves open) until their own components replace them; the other
 // placeholders publish none.
-PlaceholderPorts placeholder_ports(const char* type) {
+std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
   if (std::strcmp(type, "prcmu_p1") == 0) return table(kPrcmuP1Ports);
   if (std::strcmp(type, "prcmu_p2") == 0) return table(kPrcmuP2Ports);

@@ -2,10 +2,31 @@
 
 #include <cstring>
 
+#include "catalogue/protocols_inhouse.h"
+#include "platform/pv_protocols.h"
+#include "platform/timing.h"
+
 namespace PRCMU_NMS {
+
+std::unique_ptr<sg::Port> make_protocol_port(PortProto p) {
+  switch (p) {
+    case PortProto::Signal: return std::make_unique<PRCMU__Signal>();
+    case PortProto::Value: return std::make_unique<PRCMU__Value>();
+    case PortProto::Value_64: return std::make_unique<PRCMU__Value_64>();
+    case PortProto::Frequency: return std::make_unique<PRCMU__Frequency>();
+    case PortProto::Voltage: return std::make_unique<PRCMU__Voltage>();
+    case PortProto::ClockSignal: return std::make_unique<PRCMU__ClockSignal>();
+    case PortProto::PVBus: return std::make_unique<PRCMU__PVBus>();
+    case PortProto::TZSwitchControl: return std::make_unique<PRCMU__TZSwitchControl>();
+    case PortProto::TAC: return std::make_unique<PRCMU__TAC>();
+    case PortProto::tlm_frequency: return std::make_unique<PRCMU__tlm_frequency>();
+  }
+  return nullptr;
+}
+
 namespace skeleton_detail {
 
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type) {
+void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
   const bool own_entry = type != nullptr;
   props["component_name"] = "";
   props["component_type"] = own_entry ? type->component_type : "";
@@ -28,15 +49,6 @@ void fill_properties(std::map<std::string, std::string>& props, const catalogue:
   props["small_icon_file"] = "";
   props["variant"] = "";
   props["version"] = own_entry ? type->version : "";
-}
-
-void read_own_entry(FactoryFn own_factory, std::vector<eslapi::CADIParameterInfo_t>& out) {
-  if (own_factory == nullptr) return;
-  sg::ComponentFactory* f = own_factory();
-  sg::TargetInfo* t = f->getTargetInfo(std::string());
-  if (t != nullptr && t->parameter_count != 0 && t->parameter_info != nullptr)
-    out.assign(t->parameter_info, t->parameter_info + t->parameter_count);
-  f->dereference();
 }
 
 void report_child_error(const std::string& parent_path, const char* instance, const char* what) {
@@ -68,7 +80,7 @@ eslapi::CADIReturn_t get_parameter_info(const std::vector<eslapi::CADIParameterI
   return eslapi::CADI_STATUS_GeneralError;
 }
 
-void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntrySpec& entry, uint64_t value) {
+void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntryRow& entry, uint64_t value) {
   switch (entry.kind) {
     case catalogue::ValueKind::U32:
       subset[entry.name] = static_cast<uint32_t>(value);
@@ -95,6 +107,36 @@ bool forward_parameter_to_subcomponent(CADIParameterProxy* proxy, const char* na
   error.errorCode = 0;
   error.parameterID = 0xFFFFFFFFu;
   return proxy->CADISetParameters(1, &v, &error) == eslapi::CADI_STATUS_OK;
+}
+
+void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortDirection direction, bool array,
+                      const std::vector<sg::Port*>& elements) {
+  const bool slave = direction == sg::PortDirection::Slave;
+  for (size_t k = 0; k < elements.size(); ++k) {
+    if (elements[k] == nullptr) continue;
+    sg::Port& p = *elements[k];
+    if (!array)
+      slave ? owner.publishSlavePort(name, p) : owner.publishMasterPort(name, p);
+    else if (slave)
+      owner.publishSlavePortIndex(name, static_cast<unsigned>(k), p);
+    else
+      owner.publishMasterPortIndex(name, static_cast<unsigned>(k), p);
+  }
+}
+
+// The window's master port is handed out by the decoder's mapRange, reached
+// through a temporary port joined to the decoder's pvbus_m_range.
+void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target) {
+  PRCMU__Builtin__AddressablePortProtocol temporary;
+  temporary.setDebugName(owner_name + "." + w.decoder + ".pvbus_m_range(laying windows)");
+  if (!temporary.connectTo(range)) return;
+  sg::Port* window = temporary.mapRange(w.first, w.last, w.target_first, w.target_last);
+  temporary.disconnectFrom(range);
+  if (window != nullptr && target != nullptr) window->connectTo(target);
+}
+
+void report_undefined_id(const sg::ComponentBase* source, const char* class_name, const char* accessor, uint32_t id) {
+  trace(source, "error: %s::%s: undefined parameter id '0x%08x'\n", class_name, accessor, id);
 }
 
 }  // namespace skeleton_detail

@@ -2,20 +2,21 @@
 // lifecycle entries with their forwarding to children, the property map, the
 // parameter accessors, the debug-port behaviours and the debug view.
 //
-// A component derives from Skeleton<Component__X> and gives only what is its
-// own: ports and members, a spec() table (catalogue type, parameter bindings,
-// registers, children), its port hooks (bind_ports, publish_ports,
-// connect_ports) and the lifecycle bodies it has (hiding init(), reset(level),
-// terminate()... of the skeleton, which only forward to the children).
+// A component derives from Skeleton<Component__X>, inherits its constructor
+// and gives only what is its own: ports and members, a rows() table
+// (catalogue type, parameter bindings, registers, ports, connections, windows,
+// expected child classes), its behaviours and the hooks it needs.  Hooks are
+// virtual and every override says `override` (the build refuses one that does
+// not), so a misspelt hook does not compile.
 //
-// Its constructor calls construct(params) last; construct runs the fixed
-// construction order:
+// The factory calls construct(params) right after creating the object; it runs
+// the fixed construction order:
 //   3 read own parameters (unclamped)        9  bind the debug-port behaviours
 //   4 create the filters of filtered children 10 connect the children's $control
 //   5 fill the property map                   11 reset_resources__()
-//   6 copy the own catalogue entry            12 bind_ports()
-//   7 create the children                     13 publish_ports()
-//   8 bind the 18 $control behaviours         14 connect_ports()
+//   6 copy the own catalogue entry            12 bind the port rows, bind_ports()
+//   7 create the children                     13 publish the port rows
+//   8 bind the 18 $control behaviours         14 connection rows, windows, connect_ports()
 //                                             15 write every parameter again
 #pragma once
 
@@ -28,10 +29,13 @@
 #include <variant>
 #include <vector>
 
-#include "catalogue/catalogue_data.h"
 #include "catalogue/cadi_view.h"
+#include "catalogue/catalogue_data.h"
 #include "catalogue/factories.h"
 #include "catalogue/filters.h"
+#include "catalogue/records.h"
+#include "catalogue/rows.h"
+#include "catalogue/trace.h"
 #include "platform/sg_component.h"
 #include "platform/sg_factory.h"
 #include "platform/tlm_message.h"
@@ -41,56 +45,12 @@ namespace PRCMU_NMS {
 // Factory function of any type a catalogue names (model, platform, M4 hub), or null.
 FactoryFn find_factory(const std::string& type);
 
-// One own parameter: its name and the member that stores it.
-template <class D>
-struct ParamBinding {
-  using Member = std::variant<bool D::*, uint32_t D::*, int32_t D::*, uint64_t D::*, std::string D::*>;
-  const char* name;
-  Member member;
-  // Default used only by types without a catalogue entry of their own.
-  int64_t fallback_default = 0;
-  const char* fallback_text = "";
-};
-
-// One register: offset as registerRead/registerWrite see it, name, reset value,
-// the member word that holds it, and whether the debug view lists it.
-template <class D>
-struct RegisterSpec {
-  uint32_t offset;
-  const char* name;
-  uint32_t reset_value;
-  uint32_t D::*member;
-  bool listed = true;
-  const char* description = "";
-};
-
-// One child, in creation order.
-struct ChildSpec {
-  const char* instance;
-  FactoryFn factory;
-  const char* filter;  // filter name (without "ParameterFilter_"), or nullptr
-  // True when the created object is of the class the parent expects.
-  bool (*expected)(sg::ComponentBase*) = nullptr;
-};
-
-template <class T>
-bool is_a(sg::ComponentBase* c) {
-  return dynamic_cast<T*>(c) != nullptr;
-}
-
-template <class D>
-struct ComponentSpec {
-  const char* type;  // catalogue type name, e.g. "STUB_FM"
-  std::vector<ParamBinding<D>> params;
-  std::vector<RegisterSpec<D>> registers;
-  std::vector<ChildSpec> children;
-};
+// A new port of the protocol.
+std::unique_ptr<sg::Port> make_protocol_port(PortProto protocol);
 
 // Helpers written once for every skeleton instantiation.
 namespace skeleton_detail {
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeSpec* type);
-// Reads the own catalogue entry through a fresh factory of the type.
-void read_own_entry(FactoryFn own_factory, std::vector<eslapi::CADIParameterInfo_t>& out);
+void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type);
 void report_child_error(const std::string& parent_path, const char* instance, const char* what);
 eslapi::CADIReturn_t get_parameters(const std::vector<eslapi::CADIParameterInfo_t>& list, uint32_t start,
                                     uint32_t wanted, uint32_t* count, eslapi::CADIParameterInfo_t* out);
@@ -98,13 +58,22 @@ eslapi::CADIReturn_t get_parameter_info(const std::vector<eslapi::CADIParameterI
                                         const std::string& name, eslapi::CADIParameterInfo_t* out);
 bool forward_parameter_to_subcomponent(CADIParameterProxy* proxy, const char* name, int64_t value, const char* text);
 // Writes the values a filter forces into a child's parameter subset.
-void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntrySpec& entry, uint64_t value);
+void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntryRow& entry, uint64_t value);
+// Publishes the elements of one port row: a single port by name, an array
+// element by element.
+void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortDirection direction, bool array,
+                      const std::vector<sg::Port*>& elements);
+// Lays the windows of one decoder child: each gets a master port of its own
+// from the decoder's mapRange, joined to `target(window)`.
+void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target);
+void report_undefined_id(const sg::ComponentBase* source, const char* class_name, const char* accessor, uint32_t id);
 }  // namespace skeleton_detail
 
 template <class D>
 class Skeleton : public SystemGenComponent {
  public:
   using View = Component_CADI<D>;
+  using Rows = ComponentRows<D>;
 
   Skeleton(const char* name, sg::SimulationContext* context, const sg::Params& params)
       : SystemGenComponent(name ? name : "", context, params) {}
@@ -113,24 +82,24 @@ class Skeleton : public SystemGenComponent {
   ~Skeleton() override { freeCADIResources__(); }
 
   std::string getClassName() const override { return D::kClassName; }
+  static const Rows& rows() { return D::rows(); }
 
-  // ---- lifecycle bodies: forwarding only; components hide what they extend --
-  void init() { forward([](Ctrl& c) { if (!c.init.empty()) c.init(); }); }
-  void interconnect() { forward([](Ctrl& c) { if (!c.interconnect.empty()) c.interconnect(); }); }
-  void reset(int level) { forward([level](Ctrl& c) { if (!c.reset.empty()) c.reset(level); }); }
-  void reset(int level, int, char**) { static_cast<D*>(this)->reset(level); }
-  void loadApplicationFile(const std::string& name) {
+  // ---- lifecycle bodies: forwarding only; components override what they extend
+  virtual void init() { forward([](Ctrl& c) { if (!c.init.empty()) c.init(); }); }
+  virtual void interconnect() { forward([](Ctrl& c) { if (!c.interconnect.empty()) c.interconnect(); }); }
+  virtual void reset(int level) { forward([level](Ctrl& c) { if (!c.reset.empty()) c.reset(level); }); }
+  virtual void loadApplicationFile(const std::string& name) {
     forward([&name](Ctrl& c) { if (!c.loadApplicationFile.empty()) c.loadApplicationFile(name); });
   }
-  void disconnect() { forward([](Ctrl& c) { if (!c.disconnect.empty()) c.disconnect(); }); }
-  void terminate() { forward([](Ctrl& c) { if (!c.terminate.empty()) c.terminate(); }); }
-  void step() { forward([](Ctrl& c) { if (!c.step.empty()) c.step(); }); }
+  virtual void disconnect() { forward([](Ctrl& c) { if (!c.disconnect.empty()) c.disconnect(); }); }
+  virtual void terminate() { forward([](Ctrl& c) { if (!c.terminate.empty()) c.terminate(); }); }
+  virtual void step() { forward([](Ctrl& c) { if (!c.step.empty()) c.step(); }); }
 
   // ---- $control entries -----------------------------------------------------
-  void control_port__configure(const sg::Params& params) {
-    for (size_t i = 0; i < children_.size(); ++i) {
+  virtual void control_port__configure(const sg::Params& params) {
+    for (size_t i = 0; i < child_names_.size(); ++i) {
       Ctrl& c = *child_ctrl_[i];
-      if (!c.configure.empty()) c.configure(params.getParamsFor(spec().children[i].instance));
+      if (!c.configure.empty()) c.configure(params.getParamsFor(child_names_[i]));
     }
     // Every configure builds the view, the debug-interface map and the proxies
     // afresh.  A second configure replaces the view instead of leaking it, and
@@ -139,32 +108,31 @@ class Skeleton : public SystemGenComponent {
     // never names a freed view or none.
     freeCADIResources__();
     cadi_map.clear();
-    view_ = new View(static_cast<D*>(this), getSimulationContext() ? getSimulationContext()->getSystemComponentBase()
-                                                                   : nullptr);
+    view_ = new View(&derived(), getSimulationContext() ? getSimulationContext()->getSystemComponentBase() : nullptr);
     view_->cadi_port.connectTo(cadi_port);
     CADIMap scratch;
     control_port__populateCADIMap(scratch, "");
     view_->EnableSubComponentCADIImport();
   }
-  void control_port__reset(int level) {
+  virtual void control_port__reset(int level) {
     reset_resources__();
-    static_cast<D*>(this)->reset(level);
+    reset(level);
   }
-  void control_port__terminate() {
-    static_cast<D*>(this)->terminate();
+  virtual void control_port__terminate() {
+    terminate();
     freeCADIResources__();
   }
-  void control_port__populateCADIMap(CADIMap& out, const std::string& prefix) {
+  virtual void control_port__populateCADIMap(CADIMap& out, const std::string& prefix) {
     if (cadi_map.empty()) {
       cadi_map[getName()] = view_;
       const std::string p = getName() + ".";
-      for (size_t i = 0; i < children_.size(); ++i) {
+      for (size_t i = 0; i < child_names_.size(); ++i) {
         CADIMap m;
         Ctrl& c = *child_ctrl_[i];
         if (!c.populateCADIMap.empty()) c.populateCADIMap(m, "");
         insertCADIMap__(p, m);
         if (filters_[i] != nullptr) {
-          eslapi::CADI* cadi = obtainCADI__(spec().children[i].instance, m);
+          eslapi::CADI* cadi = obtainCADI__(child_names_[i], m);
           if (cadi != nullptr) {
             delete proxies_[i];
             proxies_[i] = new CADIParameterProxy(cadi, filters_[i].get());
@@ -235,7 +203,7 @@ class Skeleton : public SystemGenComponent {
     return eslapi::CADI_STATUS_OK;
   }
   void cadiPort__LoadApplicationFile(const std::string& name) {
-    static_cast<D*>(this)->loadApplicationFile(name);
+    loadApplicationFile(name);
     applications[name] = "";
   }
   void cadiPort__GetApplicationsAndCommandLineParams(std::map<std::string, std::string>& out) {
@@ -243,45 +211,45 @@ class Skeleton : public SystemGenComponent {
   }
 
   // ---- parameter access -----------------------------------------------------
-  uint32_t paramNameToParamAccessFuncID(const std::string& name) const {
+  virtual uint32_t paramNameToParamAccessFuncID(const std::string& name) const {
     uint32_t id = name.empty() ? 0xFFFFFFFFu : 0u;
-    for (const ParamBinding<D>& b : spec().params)
-      if (name == b.name) id = id_of(b);
+    for (const ParamBinding<D>& b : rows().params)
+      if (name == b.name) id = b.id;
     return id;
   }
-  eslapi::CADIReturn_t parameter_read_func(uint32_t id, int64_t* out) {
+  virtual eslapi::CADIReturn_t parameter_read_func(uint32_t id, int64_t* out) {
     if (out == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
     const ParamBinding<D>* b = binding(id);
-    if (b == nullptr || std::holds_alternative<std::string D::*>(b->member)) {
-      std::printf("error: %s::parameter_read_func: undefined parameter id '0x%08x'\n", D::kClassName, id);
+    if (b == nullptr || b->is_text()) {
+      skeleton_detail::report_undefined_id(this, D::kClassName, "parameter_read_func", id);
       return eslapi::CADI_STATUS_GeneralError;
     }
     *out = read_member(*b);
     return eslapi::CADI_STATUS_OK;
   }
-  eslapi::CADIReturn_t parameter_write_func(uint32_t id, const int64_t* value) {
+  virtual eslapi::CADIReturn_t parameter_write_func(uint32_t id, const int64_t* value) {
     if (value == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
     const ParamBinding<D>* b = binding(id);
-    if (b == nullptr || std::holds_alternative<std::string D::*>(b->member)) {
-      std::printf("error: %s::parameter_write_func: undefined parameter id '0x%08x'\n", D::kClassName, id);
+    if (b == nullptr || b->is_text()) {
+      skeleton_detail::report_undefined_id(this, D::kClassName, "parameter_write_func", id);
       return eslapi::CADI_STATUS_GeneralError;
     }
     write_member(*b, *value);
     return eslapi::CADI_STATUS_OK;
   }
-  eslapi::CADIReturn_t parameter_read_string_func(uint32_t id, std::string& out) {
+  virtual eslapi::CADIReturn_t parameter_read_string_func(uint32_t id, std::string& out) {
     const ParamBinding<D>* b = binding(id);
-    if (b == nullptr || !std::holds_alternative<std::string D::*>(b->member)) {
-      std::printf("error: %s::parameter_read_string_func: undefined parameter id '0x%08x'\n", D::kClassName, id);
+    if (b == nullptr || !b->is_text()) {
+      skeleton_detail::report_undefined_id(this, D::kClassName, "parameter_read_string_func", id);
       return eslapi::CADI_STATUS_GeneralError;
     }
     out = derived().*std::get<std::string D::*>(b->member);
     return eslapi::CADI_STATUS_OK;
   }
-  eslapi::CADIReturn_t parameter_write_string_func(uint32_t id, const std::string& value) {
+  virtual eslapi::CADIReturn_t parameter_write_string_func(uint32_t id, const std::string& value) {
     const ParamBinding<D>* b = binding(id);
-    if (b == nullptr || !std::holds_alternative<std::string D::*>(b->member)) {
-      std::printf("error: %s::parameter_write_string_func: undefined parameter id '0x%08x'\n", D::kClassName, id);
+    if (b == nullptr || !b->is_text()) {
+      skeleton_detail::report_undefined_id(this, D::kClassName, "parameter_write_string_func", id);
       return eslapi::CADI_STATUS_GeneralError;
     }
     derived().*std::get<std::string D::*>(b->member) = value;
@@ -292,9 +260,12 @@ class Skeleton : public SystemGenComponent {
     return skeleton_detail::forward_parameter_to_subcomponent(proxy, name, value, text);
   }
 
-  // Sets every register member to its reset value.
+  // Sets every register word to its reset value.  Rows without a word of their
+  // own (set, clear and toggle aliases, strobes) have nothing to restore.
   void reset_resources__() {
-    for (const RegisterSpec<D>& r : spec().registers) derived().*(r.member) = r.reset_value;
+    D& d = derived();
+    for (const RegisterRow<D>& r : rows().registers)
+      if (r.word) r.word.of(d) = r.reset_from != nullptr ? d.*(r.reset_from) : r.reset_value;
   }
 
   const std::vector<eslapi::CADIParameterInfo_t>& parameterInfos() const { return param_infos_; }
@@ -303,60 +274,78 @@ class Skeleton : public SystemGenComponent {
   // unexpected class).
   sg::ComponentBase* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   sg::ComponentBase* child(const std::string& instance) const {
-    for (size_t i = 0; i < children_.size(); ++i)
-      if (instance == spec().children[i].instance) return children_[i];
+    for (size_t i = 0; i < child_names_.size(); ++i)
+      if (instance == child_names_[i]) return children_[i];
     return nullptr;
   }
   template <class T>
   T* child_as(const std::string& instance) const {
     return dynamic_cast<T*>(child(instance));
   }
-  // A published port of a child, or of this component for the empty instance.
-  sg::Port* port_of(const std::string& instance, const char* port, int index = -1) {
-    sg::ComponentBase* c = instance.empty() ? this : child(instance);
-    if (c == nullptr) return nullptr;
-    return index < 0 ? c->findPort(port) : c->findPort(port, static_cast<unsigned>(index));
+  const std::vector<std::string>& childNames() const { return child_names_; }
+
+  // Element `index` of a port row of this component (published or internal),
+  // or null (reported) when no row has that name or index.
+  sg::Port* own_port(const std::string& name, unsigned index = 0) {
+    const std::vector<PortRow<D>>& r = rows().ports;
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (name != r[i].name) continue;
+      if (index < port_elements_[i].size()) return port_elements_[i][index];
+      sg::report_error("%s: index %u out of range for port '%s' (%u elements)", getInstancePath().c_str(), index,
+                       r[i].name, r[i].count);
+      return nullptr;
+    }
+    sg::report_error("%s: no port row '%s'", getInstancePath().c_str(), name.c_str());
+    return nullptr;
   }
-  // Joins two ports found by name; a missing end is skipped (the missing child
-  // has already been reported).
-  void join(sg::Port* master, sg::Port* slave) {
-    if (master != nullptr && slave != nullptr) master->connectTo(slave);
+  // Element `index` of a published port of a child, or of a port row of this
+  // component for the empty instance.  Null when the child was left out (it
+  // has been reported already); an unknown child, port or index is reported.
+  sg::Port* port_of(const std::string& instance, const char* port, unsigned index = 0) {
+    if (instance.empty()) return own_port(port, index);
+    for (size_t i = 0; i < child_names_.size(); ++i) {
+      if (instance != child_names_[i]) continue;
+      return children_[i] != nullptr ? children_[i]->findPort(port, index) : nullptr;
+    }
+    sg::report_error("%s: no sub-component '%s' (port '%s')", getInstancePath().c_str(), instance.c_str(), port);
+    return nullptr;
+  }
+  // Joins two ports; a missing end has been reported where it was looked up.
+  void join(sg::Port* from, sg::Port* to) {
+    if (from != nullptr && to != nullptr) from->connectTo(to);
   }
 
-  static const ComponentSpec<D>& spec() { return D::spec(); }
-
- protected:
-  using Ctrl = PRCMU__Builtin__ControlProtocol;
-
-  // Port hooks; components hide the ones they need.
-  void bind_ports() {}
-  void publish_ports() {}
-  void connect_ports() {}
-
-  // Runs construction steps 3 to 15.  Called last by the component's constructor.
+  // Runs construction steps 3 to 15.  The factory calls it once, right after
+  // creating the object; a second call does nothing.
   void construct(const sg::Params& params) {
-    const ComponentSpec<D>& s = spec();
-    const catalogue::TypeSpec* type = catalogue::find_type(s.type);
+    if (constructed_) return;
+    constructed_ = true;
+    const Rows& s = rows();
+    const catalogue::TypeRow* type = catalogue::find_type(s.type);
     // 3. own parameters, unclamped, with the published defaults
     for (const ParamBinding<D>& b : s.params) {
-      const catalogue::ParamSpec* ps = catalogue_param(type, b.name);
-      if (std::holds_alternative<std::string D::*>(b.member)) {
+      const catalogue::ParamRow* ps = catalogue_param(type, b.name);
+      if (b.is_text()) {
         derived().*std::get<std::string D::*>(b.member) =
-            GetParameterValue(params, b.name, std::string(ps ? ps->default_text : b.fallback_text));
+            GetParameterValue(params, b.name, std::string(ps ? ps->default_text : ""));
       } else {
-        write_member(b, GetParameterValue(params, b.name, ps ? ps->default_int : b.fallback_default,
-                                          catalogue::kMin64, catalogue::kMax64));
+        write_member(b, GetParameterValue(params, b.name, ps ? ps->default_int : 0, catalogue::kMin64,
+                                          catalogue::kMax64));
       }
     }
-    // 4. filters of the filtered children
-    filters_.resize(s.children.size());
-    proxies_.assign(s.children.size(), nullptr);
-    for (size_t i = 0; i < s.children.size(); ++i)
-      if (s.children[i].filter != nullptr) filters_[i] = make_filter(s.children[i].filter);
+    // 4. the children and their filters
+    list_children(type);
+    filters_.resize(child_names_.size());
+    proxies_.assign(child_names_.size(), nullptr);
+    for (size_t i = 0; i < child_filters_.size(); ++i)
+      if (child_filters_[i] != nullptr) filters_[i] = make_filter(child_filters_[i]);
     // 5. properties
     skeleton_detail::fill_properties(properties, type);
     // 6. own catalogue entry
-    skeleton_detail::read_own_entry(find_factory(s.type), param_infos_);
+    if (type != nullptr) {
+      const catalogue::TypeRecords& rec = catalogue::records_of(*type);
+      param_infos_.assign(rec.params.begin(), rec.params.begin() + static_cast<long>(rec.count()));
+    }
     // 7. children
     create_children(params);
     // 8. $control
@@ -375,21 +364,40 @@ class Skeleton : public SystemGenComponent {
     }
     // 11.
     reset_resources__();
-    // 12 - 14.
-    derived().bind_ports();
-    derived().publish_ports();
-    derived().connect_ports();
+    // 12. - 14.
+    make_ports();
+    bind_port_rows();
+    bind_ports();
+    publish_port_rows();
+    for (const ConnectionRow& c : s.connections)
+      for (unsigned k = 0; k < c.count; ++k) join(port_of(c.from, c.from_port, c.from_index + k),
+                                                  port_of(c.to, c.to_port, c.to_index + k));
+    for (const WindowRow& w : s.windows) {
+      sg::Port* range = port_of(w.decoder, "pvbus_m_range");
+      sg::Port* target = port_of(w.target, w.port);
+      if (range != nullptr) skeleton_detail::lay_window(getName(), range, w, target);
+    }
+    connect_ports();
     // 15. every parameter once more, now clamped to its published range
     for (const eslapi::CADIParameterInfo_t& rec : param_infos_) {
-      const uint32_t id = derived().paramNameToParamAccessFuncID(rec.name);
+      const uint32_t id = paramNameToParamAccessFuncID(rec.name);
       if (rec.dataType == eslapi::CADI_PARAM_STRING) {
-        derived().parameter_write_string_func(id, GetParameterValue(params, rec.name, std::string(rec.defaultString)));
+        parameter_write_string_func(id, GetParameterValue(params, rec.name, std::string(rec.defaultString)));
       } else if (rec.dataType == eslapi::CADI_PARAM_BOOL || rec.dataType == eslapi::CADI_PARAM_INT) {
         const int64_t v = GetParameterValue(params, rec.name, rec.defaultValue, rec.minValue, rec.maxValue);
-        derived().parameter_write_func(id, &v);
+        parameter_write_func(id, &v);
       }
     }
   }
+
+ protected:
+  using Ctrl = PRCMU__Builtin__ControlProtocol;
+
+  // Construction hooks for what the rows do not say: bindings of behaviours
+  // other than a port's main one (step 12), joins that are not plain
+  // connections (step 14).
+  virtual void bind_ports() {}
+  virtual void connect_ports() {}
 
  private:
   D& derived() { return static_cast<D&>(*this); }
@@ -400,20 +408,16 @@ class Skeleton : public SystemGenComponent {
     for (auto& c : child_ctrl_) call(*c);
   }
 
-  static const catalogue::ParamSpec* catalogue_param(const catalogue::TypeSpec* type, const char* name) {
+  static const catalogue::ParamRow* catalogue_param(const catalogue::TypeRow* type, const char* name) {
     if (type == nullptr) return nullptr;
     for (size_t i = 0; i < type->param_count; ++i)
       if (std::string(type->params[i].name) == name) return &type->params[i];
     return nullptr;
   }
-  static uint32_t id_of(const ParamBinding<D>& b) {
-    const int n = catalogue::global_param_index(b.name);
-    return n < 0 ? 0u : catalogue::param_id(static_cast<uint32_t>(n));
-  }
   const ParamBinding<D>* binding(uint32_t id) const {
     if (id == 0 || id == 0xFFFFFFFFu) return nullptr;
-    for (const ParamBinding<D>& b : spec().params)
-      if (id_of(b) == id) return &b;
+    for (const ParamBinding<D>& b : rows().params)
+      if (b.id == id) return &b;
     return nullptr;
   }
   int64_t read_member(const ParamBinding<D>& b) const {
@@ -422,7 +426,6 @@ class Skeleton : public SystemGenComponent {
           using T = std::decay_t<decltype(derived().*m)>;
           if constexpr (std::is_same_v<T, std::string>) return 0;
           else if constexpr (std::is_same_v<T, bool>) return (derived().*m) ? 1 : 0;
-          else if constexpr (std::is_same_v<T, int32_t>) return static_cast<int64_t>(derived().*m);
           else return static_cast<int64_t>(derived().*m);
         },
         b.member);
@@ -439,35 +442,67 @@ class Skeleton : public SystemGenComponent {
   }
   // Value of an own parameter for a forwarded filter entry.
   uint64_t own_value(const char* name) const {
-    for (const ParamBinding<D>& b : spec().params)
+    for (const ParamBinding<D>& b : rows().params)
       if (std::string(b.name) == name) return static_cast<uint64_t>(read_member(b));
     return 0;
   }
 
+  // The children in creation order: the catalogue entry's sub-components, or
+  // the component's own list.
+  void list_children(const catalogue::TypeRow* type) {
+    const Rows& s = rows();
+    if (!s.own_children.empty()) {
+      for (const ChildRow& c : s.own_children) {
+        child_names_.push_back(c.instance);
+        child_factories_.push_back(c.factory);
+        child_filters_.push_back(c.filter);
+      }
+    } else if (type != nullptr) {
+      for (size_t i = 0; i < type->sub_count; ++i) {
+        const catalogue::SubComponentRow& sub = type->subs[i];
+        child_names_.push_back(sub.instance);
+        child_factories_.push_back(find_factory(sub.type));
+        child_filters_.push_back(sub.filter);
+      }
+    }
+    for (const ChildCheck& check : s.expected) {
+      bool found = false;
+      for (const std::string& n : child_names_) found = found || n == check.instance;
+      if (!found)
+        sg::report_error("%s: expected class given for '%s', which is no sub-component", D::kClassName,
+                         check.instance);
+    }
+  }
+
+  bool expected_class(const std::string& instance, sg::ComponentBase* obj) const {
+    for (const ChildCheck& check : rows().expected)
+      if (instance == check.instance) return check.expected(obj);
+    return true;
+  }
+
   void create_children(const sg::Params& params) {
-    const ComponentSpec<D>& s = spec();
     std::vector<sg::ComponentFactory*> factories;
-    factories.reserve(s.children.size());
-    for (const ChildSpec& c : s.children) factories.push_back(c.factory ? c.factory() : nullptr);
-    children_.assign(s.children.size(), nullptr);
-    for (size_t i = 0; i < s.children.size(); ++i) {
+    factories.reserve(child_names_.size());
+    for (FactoryFn fn : child_factories_) factories.push_back(fn ? fn() : nullptr);
+    children_.assign(child_names_.size(), nullptr);
+    for (size_t i = 0; i < child_names_.size(); ++i) {
+      const char* instance = child_names_[i].c_str();
       child_ctrl_.push_back(std::make_unique<Ctrl>());
-      const ChildSpec& c = s.children[i];
-      child_ctrl_[i]->setDebugName(getName() + "." + c.instance + ".$control(parent side)");
-      sg::Params subset = params.getParamsFor(c.instance);
+      child_ctrl_[i]->setDebugName(getName() + "." + instance + ".$control(parent side)");
+      sg::Params subset = params.getParamsFor(instance);
       if (filters_[i] != nullptr) apply_filter(*filters_[i], subset);
       if (factories[i] == nullptr) {
-        skeleton_detail::report_child_error(getInstancePath(), c.instance, "has no factory");
+        skeleton_detail::report_child_error(getInstancePath(), instance, "has no factory");
         continue;
       }
-      sg::ComponentBase* obj = factories[i]->instantiate(c.instance, getSimulationContext(), subset);
+      sg::ComponentBase* obj = factories[i]->instantiate(instance, getSimulationContext(), subset);
       if (obj == nullptr) {
-        skeleton_detail::report_child_error(getInstancePath(), c.instance, "could not be created");
+        skeleton_detail::report_child_error(getInstancePath(), instance, "could not be created");
         continue;
       }
       add(obj);  // owned from now on, even when it is of an unexpected class
-      if (c.expected != nullptr && !c.expected(obj)) {
-        skeleton_detail::report_child_error(getInstancePath(), c.instance, "is of an unexpected class");
+      if (!expected_class(child_names_[i], obj)) {
+        skeleton_detail::report_child_error(getInstancePath(), instance, "is of an unexpected class");
         continue;
       }
       children_[i] = obj;
@@ -477,8 +512,8 @@ class Skeleton : public SystemGenComponent {
   }
 
   void apply_filter(const DataParameterFilter& filter, sg::Params& subset) const {
-    for (size_t k = 0; k < filter.spec().entry_count; ++k) {
-      const catalogue::FilterEntrySpec& e = filter.spec().entries[k];
+    for (size_t k = 0; k < filter.row().entry_count; ++k) {
+      const catalogue::FilterEntryRow& e = filter.row().entries[k];
       switch (e.action) {
         case catalogue::FilterAction::Fix:
           skeleton_detail::apply_forced_entry(subset, e, e.fixed_value);
@@ -492,6 +527,39 @@ class Skeleton : public SystemGenComponent {
           break;
       }
     }
+  }
+
+  // The elements of every port row: the member ports, or new ones the
+  // skeleton owns.
+  void make_ports() {
+    const std::vector<PortRow<D>>& r = rows().ports;
+    port_elements_.resize(r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+      for (unsigned k = 0; k < r[i].count; ++k) {
+        sg::Port* p = nullptr;
+        if (r[i].member != nullptr) {
+          p = r[i].member(derived(), k);
+        } else {
+          owned_ports_.push_back(make_protocol_port(r[i].owned));
+          p = owned_ports_.back().get();
+        }
+        port_elements_[i].push_back(p);
+        if (!r[i].published && p != nullptr)
+          p->setDebugName(getName() + "." + r[i].name + (r[i].array ? "[" + std::to_string(k) + "]" : ""));
+      }
+    }
+  }
+  void bind_port_rows() {
+    const std::vector<PortRow<D>>& r = rows().ports;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (r[i].bind != nullptr)
+        for (unsigned k = 0; k < r[i].count; ++k) r[i].bind(derived(), k);
+  }
+  void publish_port_rows() {
+    const std::vector<PortRow<D>>& r = rows().ports;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (r[i].published)
+        skeleton_detail::publish_elements(*this, r[i].name, r[i].direction, r[i].array, port_elements_[i]);
   }
 
   void bind_control() {
@@ -523,11 +591,17 @@ class Skeleton : public SystemGenComponent {
       c->setLocalOnly(true);
   }
 
+  bool constructed_ = false;
   std::vector<eslapi::CADIParameterInfo_t> param_infos_;
+  std::vector<std::string> child_names_;
+  std::vector<FactoryFn> child_factories_;
+  std::vector<const char*> child_filters_;
   std::vector<sg::ComponentBase*> children_;
   std::vector<std::unique_ptr<Ctrl>> child_ctrl_;
   std::vector<std::unique_ptr<DataParameterFilter>> filters_;
   std::vector<CADIParameterProxy*> proxies_;
+  std::vector<std::vector<sg::Port*>> port_elements_;
+  std::vector<std::unique_ptr<sg::Port>> owned_ports_;
   View* view_ = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "catalogue/factories.h"
 
 namespace PRCMU_NMS {
 
@@ -22,62 +21,56 @@ constexpr uint32_t kDisabledUntouched = 2;
 
 }  // namespace
 
-const ComponentSpec<Component__DeviceState_wr>& Component__DeviceState_wr::spec() {
+const ComponentRows<Component__DeviceState_wr>& Component__DeviceState_wr::rows() {
   using C = Component__DeviceState_wr;
-  static const ComponentSpec<C> s{"DeviceState_wr",
-                                  {
-                                      {"verbose", &C::verbose},
-                                      {"invert_resetn", &C::invert_resetn},
-                                      {"resetn_sensitive", &C::resetn_sensitive},
-                                      {"bus_clock_sensitive", &C::bus_clock_sensitive},
-                                      {"kernel_clock_sensitive", &C::kernel_clock_sensitive},
-                                      {"resetn_startup", &C::resetn_startup},
-                                      {"power_startup", &C::power_startup},
-                                      {"bus_clock_startup", &C::bus_clock_startup},
-                                      {"kernel_clock_startup", &C::kernel_clock_startup},
-                                      {"disabled", &C::disabled},
-                                  },
-                                  {},
-                                  {{"port_spy", &PORT_SPY_GetFactory, nullptr, &is_a<Component__PORT_SPY>}}};
-  return s;
+  using P = Ports<C>;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("DeviceState_wr");
+    t.params = {
+        {"verbose", &C::verbose},
+        {"invert_resetn", &C::invert_resetn},
+        {"resetn_sensitive", &C::resetn_sensitive},
+        {"bus_clock_sensitive", &C::bus_clock_sensitive},
+        {"kernel_clock_sensitive", &C::kernel_clock_sensitive},
+        {"resetn_startup", &C::resetn_startup},
+        {"power_startup", &C::power_startup},
+        {"bus_clock_startup", &C::bus_clock_startup},
+        {"kernel_clock_startup", &C::kernel_clock_startup},
+        {"disabled", &C::disabled},
+    };
+    t.ports = {
+        P::slave<&C::resetn, &C::abstract_port__resetn__setValue>("resetn"),
+        P::slave<&C::power, &C::abstract_port__power__setValue>("power"),
+        P::slave<&C::bus_clock, &C::abstract_port__bus_clock__setValue>("bus_clock"),
+        P::slave<&C::kernel_clock, &C::abstract_port__kernel_clock__setValue>("kernel_clock"),
+        P::master<&C::doreset>("doreset"),
+        P::internal<&C::spy_state>("spy_state"),
+        P::internal<&C::spy_power>("spy_power"),
+        P::internal<&C::spy_resetn>("spy_resetn"),
+        P::internal<&C::spy_bus_clock>("spy_bus_clock"),
+        P::internal<&C::spy_kernel_clock>("spy_kernel_clock"),
+    };
+    t.connections = {
+        {"", "spy_state", 0, "port_spy", "_IN_ports", kSpyState},
+        {"", "spy_power", 0, "port_spy", "_IN_ports", kSpyPower},
+        {"", "spy_resetn", 0, "port_spy", "_IN_ports", kSpyResetn},
+        {"", "spy_bus_clock", 0, "port_spy", "_IN_ports", kSpyBusClock},
+        {"", "spy_kernel_clock", 0, "port_spy", "_IN_ports", kSpyKernelClock},
+    };
+    t.expected = {expect<Component__PORT_SPY>("port_spy")};
+    return t;
+  }();
+  return r;
 }
 
-Component__DeviceState_wr::Component__DeviceState_wr(const char* name, sg::SimulationContext* context,
-                                                     const sg::Params& params)
-    : Skeleton(name, context, params) {
-  construct(params);
-}
-
-void Component__DeviceState_wr::bind_ports() {
-  resetn.setValue.bind(this, &Component__DeviceState_wr::abstract_port__resetn__setValue);
-  power.setValue.bind(this, &Component__DeviceState_wr::abstract_port__power__setValue);
-  bus_clock.setValue.bind(this, &Component__DeviceState_wr::abstract_port__bus_clock__setValue);
-  kernel_clock.setValue.bind(this, &Component__DeviceState_wr::abstract_port__kernel_clock__setValue);
-}
-
-void Component__DeviceState_wr::publish_ports() {
-  publishSlavePort("resetn", resetn);
-  publishSlavePort("power", power);
-  publishSlavePort("bus_clock", bus_clock);
-  publishSlavePort("kernel_clock", kernel_clock);
-  publishMasterPort("doreset", doreset);
-}
-
-void Component__DeviceState_wr::connect_ports() {
-  port_spy = child_as<Component__PORT_SPY>("port_spy");
-  join(&spy_state, port_of("port_spy", "_IN_ports", kSpyState));
-  join(&spy_power, port_of("port_spy", "_IN_ports", kSpyPower));
-  join(&spy_resetn, port_of("port_spy", "_IN_ports", kSpyResetn));
-  join(&spy_bus_clock, port_of("port_spy", "_IN_ports", kSpyBusClock));
-  join(&spy_kernel_clock, port_of("port_spy", "_IN_ports", kSpyKernelClock));
-}
+void Component__DeviceState_wr::connect_ports() { port_spy = child_as<Component__PORT_SPY>("port_spy"); }
 
 bool Component__DeviceState_wr::fully_works() const {
   return device_state_ != nullptr && device_state_->fully_working != 0;
 }
 
 void Component__DeviceState_wr::init() {
-  if (tracing()) std::printf("%s: Init\n", getInstancePath().c_str());
+  if (tracing()) trace(this, "%s: Init\n", getInstancePath().c_str());
   Skeleton::init();
   if (port_spy != nullptr) {
     port_spy->setPortName(kSpyState, "STATE");
@@ -125,7 +118,7 @@ void Component__DeviceState_wr::terminate() {
 
 void Component__DeviceState_wr::act_on_reset_condition() {
   if (device_state_->reset_condition == 0) return;
-  if (tracing()) std::printf("%s: doreset sent\n", getInstancePath().c_str());
+  if (tracing()) trace(this, "%s: doreset sent\n", getInstancePath().c_str());
   doreset.setValue(sg::Signal::Set);
   device_state_->clear_reset_condition();
 }
@@ -134,7 +127,7 @@ void Component__DeviceState_wr::act_on_reset_condition() {
 
 void Component__DeviceState_wr::abstract_port__resetn__setValue(sg::Signal::State state) {
   if (device_state_ == nullptr) return;
-  if (tracing()) std::printf("%s: set reset to %d\n", getInstancePath().c_str(), static_cast<int>(state));
+  if (tracing()) trace(this, "%s: set reset to %d\n", getInstancePath().c_str(), static_cast<int>(state));
   device_state_->update_resetn(invert_resetn ? state == sg::Signal::Clear : state == sg::Signal::Set);
   spy_resetn.setValue(state == sg::Signal::Set ? 1u : 0u);
   spy_state.setValue(device_state_->state_code);
@@ -143,7 +136,7 @@ void Component__DeviceState_wr::abstract_port__resetn__setValue(sg::Signal::Stat
 
 void Component__DeviceState_wr::abstract_port__power__setValue(uint32_t millivolts) {
   if (device_state_ == nullptr) return;
-  if (tracing()) std::printf("%s: set power to %d\n", getInstancePath().c_str(), static_cast<int>(millivolts));
+  if (tracing()) trace(this, "%s: set power to %d\n", getInstancePath().c_str(), static_cast<int>(millivolts));
   device_state_->update_power(millivolts);
   spy_power.setValue(millivolts);
   spy_state.setValue(device_state_->state_code);
@@ -152,7 +145,7 @@ void Component__DeviceState_wr::abstract_port__power__setValue(uint32_t millivol
 
 void Component__DeviceState_wr::abstract_port__bus_clock__setValue(uint32_t hertz) {
   if (device_state_ == nullptr) return;
-  if (tracing()) std::printf("%s: set bus clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
+  if (tracing()) trace(this, "%s: set bus clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
   device_state_->update_bus_clock(hertz);
   spy_bus_clock.setValue(hertz);
   spy_state.setValue(device_state_->state_code);
@@ -160,7 +153,7 @@ void Component__DeviceState_wr::abstract_port__bus_clock__setValue(uint32_t hert
 
 void Component__DeviceState_wr::abstract_port__kernel_clock__setValue(uint32_t hertz) {
   if (device_state_ == nullptr) return;
-  if (tracing()) std::printf("%s: set kernel clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
+  if (tracing()) trace(this, "%s: set kernel clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
   device_state_->update_kernel_clock(hertz);
   spy_kernel_clock.setValue(hertz);
   spy_state.setValue(device_state_->state_code);

@@ -17,8 +17,8 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
  public:
   static constexpr const char* kClassName = "Component__DeviceState_wr";
 
-  Component__DeviceState_wr(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__DeviceState_wr>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__DeviceState_wr>& rows();
 
   // Published ports.
   PRCMU__Signal resetn;
@@ -61,14 +61,12 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   void abstract_port__kernel_clock__setValue(uint32_t hertz);
 
   // Lifecycle bodies of its own; the others only forward to port_spy.
-  void init();
-  void reset(int level);
-  void reset(int level, int, char**) { reset(level); }
-  void terminate();
+  void init() override;
+  void reset(int level) override;
+  void terminate() override;
 
-  void bind_ports();
-  void publish_ports();
-  void connect_ports();
+ protected:
+  void connect_ports() override;
 
  private:
   bool tracing() const { return verbose > 3; }
@@ -77,7 +75,5 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
 
   std::unique_ptr<IpState::DeviceState> device_state_;
 };
-
-using Component__DeviceState_wr_CADI = Component_CADI<Component__DeviceState_wr>;
 
 }  // namespace PRCMU_NMS

@@ -2,26 +2,17 @@
 
 namespace PRCMU_NMS {
 
-const ComponentSpec<Component__OrGate8>& Component__OrGate8::spec() {
-  static const ComponentSpec<Component__OrGate8> s{"OrGate8", {}, {}, {}};
-  return s;
-}
-
-Component__OrGate8::Component__OrGate8(const char* name, sg::SimulationContext* context, const sg::Params& params)
-    : Skeleton(name, context, params) {
-  // Construction leaves nothing unset: the states start as init sets them.
-  for (sg::Signal::State& s : input_state) s = sg::Signal::Clear;
-  construct(params);
-}
-
-void Component__OrGate8::bind_ports() {
-  for (unsigned int i = 0; i < 8; ++i)
-    input[i].setValue.bindIndexed(this, &Component__OrGate8::abstract_port__input__setValue, i);
-}
-
-void Component__OrGate8::publish_ports() {
-  for (unsigned int i = 0; i < 8; ++i) publishSlavePortIndex("input", i, input[i]);
-  publishMasterPort("output", output);
+const ComponentRows<Component__OrGate8>& Component__OrGate8::rows() {
+  using C = Component__OrGate8;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("OrGate8");
+    t.ports = {
+        Ports<C>::slave<&C::input, &C::abstract_port__input__setValue>("input"),
+        Ports<C>::master<&C::output>("output"),
+    };
+    return t;
+  }();
+  return r;
 }
 
 void Component__OrGate8::init() {

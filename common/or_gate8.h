@@ -9,30 +9,23 @@ namespace PRCMU_NMS {
 class Component__OrGate8 : public Skeleton<Component__OrGate8> {
  public:
   static constexpr const char* kClassName = "Component__OrGate8";
-
-  Component__OrGate8(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__OrGate8>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__OrGate8>& rows();
 
   // Ports.
   PRCMU__Signal input[8];
   PRCMU__Signal output;
 
-  // State.
-  sg::Signal::State input_state[8];
+  // State; construction leaves nothing unset: the states start as init sets them.
+  sg::Signal::State input_state[8] = {sg::Signal::Clear, sg::Signal::Clear, sg::Signal::Clear, sg::Signal::Clear,
+                                      sg::Signal::Clear, sg::Signal::Clear, sg::Signal::Clear, sg::Signal::Clear};
   sg::Signal::State output_state = sg::Signal::Clear;
 
   void abstract_port__input__setValue(unsigned int index, sg::Signal::State state);
   sg::Signal::State calculate() const;
 
-  // Lifecycle bodies of its own; reset and the others do nothing.
-  void init();
-  void reset(int) {}
-  void reset(int level, int, char**) { reset(level); }
-
-  void bind_ports();
-  void publish_ports();
+  // Init clears the states; the other lifecycle entries do nothing.
+  void init() override;
 };
-
-using Component__OrGate8_CADI = Component_CADI<Component__OrGate8>;
 
 }  // namespace PRCMU_NMS

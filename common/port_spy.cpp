@@ -32,21 +32,15 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-const ComponentSpec<Component__PORT_SPY>& Component__PORT_SPY::spec() {
-  static const ComponentSpec<Component__PORT_SPY> s{"PORT_SPY",
-                                                    {
-                                                        {"verbose", &Component__PORT_SPY::verbose},
-                                                        {"enabled", &Component__PORT_SPY::enabled},
-                                                        {"ip_port", &Component__PORT_SPY::ip_port},
-                                                    },
-                                                    {},
-                                                    {}};
-  return s;
-}
-
-Component__PORT_SPY::Component__PORT_SPY(const char* name, sg::SimulationContext* context, const sg::Params& params)
-    : Skeleton(name, context, params) {
-  construct(params);
+const ComponentRows<Component__PORT_SPY>& Component__PORT_SPY::rows() {
+  using C = Component__PORT_SPY;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("PORT_SPY");
+    t.params = {{"verbose", &C::verbose}, {"enabled", &C::enabled}, {"ip_port", &C::ip_port}};
+    t.ports = {Ports<C>::slave<&C::_IN_ports, &C::abstract_port___IN_ports__setValue>("_IN_ports")};
+    return t;
+  }();
+  return r;
 }
 
 // A spy destroyed without terminate still stops and joins its service thread,
@@ -56,21 +50,12 @@ Component__PORT_SPY::~Component__PORT_SPY() {
   stop_service_thread();
 }
 
-void Component__PORT_SPY::bind_ports() {
-  for (unsigned int i = 0; i < kInputs; ++i)
-    _IN_ports[i].setValue.bindIndexed(this, &Component__PORT_SPY::abstract_port___IN_ports__setValue, i);
-}
-
-void Component__PORT_SPY::publish_ports() {
-  for (unsigned int i = 0; i < kInputs; ++i) publishSlavePortIndex("_IN_ports", i, _IN_ports[i]);
-}
-
 // ---- simulation thread ------------------------------------------------------
 
 void Component__PORT_SPY::setPortName(int index, const char* name) {
   if (!enabled || name == nullptr) return;
   if (index < 0 || index >= static_cast<int>(kInputs)) {
-    std::printf("%s: setPortName, invalid index:%i\n", getInstancePath().c_str(), index);
+    trace(this, "%s: setPortName, invalid index:%i\n", getInstancePath().c_str(), index);
     return;
   }
   bool used = false;
@@ -83,7 +68,7 @@ void Component__PORT_SPY::setPortName(int index, const char* name) {
       ++name_count_;
     }
   }
-  if (used) std::printf("%s: setPortName, index %i already used\n", getInstancePath().c_str(), index);
+  if (used) trace(this, "%s: setPortName, index %i already used\n", getInstancePath().c_str(), index);
 }
 
 void Component__PORT_SPY::start() {
@@ -95,13 +80,13 @@ void Component__PORT_SPY::start() {
     started_.store(true);
   }
   wait_cv_.notify_all();
-  if (verbose) std::printf("%s spying ...\n", getInstancePath().c_str());
+  if (verbose) trace(this, "%s spying ...\n", getInstancePath().c_str());
 }
 
 void Component__PORT_SPY::abstract_port___IN_ports__setValue(unsigned int index, uint32_t value) {
   if (!enabled || !started_.load()) return;
   if (verbose)
-    std::printf("%s: _IN_ports[%i]=%i\n", getInstancePath().c_str(), static_cast<int>(index), static_cast<int>(value));
+    trace(this, "%s: _IN_ports[%i]=%i\n", getInstancePath().c_str(), static_cast<int>(index), static_cast<int>(value));
   // Each value is a word of its own; a reply may mix moments, never tear one.
   if (index < kInputs) values_[index].store(value, std::memory_order_relaxed);
 }

@@ -34,9 +34,9 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   static constexpr const char* kClassName = "Component__PORT_SPY";
   static constexpr unsigned kInputs = 128;
 
-  Component__PORT_SPY(const char* name, sg::SimulationContext* context, const sg::Params& params);
+  using Skeleton::Skeleton;
   ~Component__PORT_SPY() override;
-  static const ComponentSpec<Component__PORT_SPY>& spec();
+  static const ComponentRows<Component__PORT_SPY>& rows();
 
   // Ports.
   PRCMU__Value _IN_ports[kInputs];
@@ -53,14 +53,8 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   void abstract_port___IN_ports__setValue(unsigned int index, uint32_t value);
 
   // Lifecycle bodies of its own; the others do nothing.
-  void init();
-  void terminate();
-  void reset(int) {}
-  void reset(int level, int, char**) { reset(level); }
-  void interconnect() {}
-  void disconnect() {}
-  void step() {}
-  void loadApplicationFile(const std::string&) {}
+  void init() override;
+  void terminate() override;
 
   // State as the service sees it, for inspection.
   bool started() const { return started_.load(); }
@@ -72,9 +66,6 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   bool serviceEnded() const { return service_ended_.load(); }
   // The port the service has bound, 0 before it has bound one.
   int servicePort() const { return service_port_.load(); }
-
-  void bind_ports();
-  void publish_ports();
 
  private:
   static void* refreshDisplay(void* self);
@@ -115,7 +106,5 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   int wake_pipe_[2] = {-1, -1};
   int client_fd_ = -1;  // under wait_mutex_: shut down by a stop to release a blocked send
 };
-
-using Component__PORT_SPY_CADI = Component_CADI<Component__PORT_SPY>;
 
 }  // namespace PRCMU_NMS

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "catalogue/factories.h"
 #include "platform/pv_components.h"
 #include "platform/pv_types.h"
 
@@ -19,34 +18,26 @@ const uint32_t kMauMultiples[32] = {};
 
 }  // namespace
 
-const ComponentSpec<Component__RAMDevice>& Component__RAMDevice::spec() {
-  static const ComponentSpec<Component__RAMDevice> s{
-      "RAMDevice",
-      {
-          {"size", &Component__RAMDevice::size},
-      },
-      {},
-      {
-          {"bus_slave", &PVBusSlave_GetFactory, "bus_slave_of_PVBusSlave_to_RAMDevice", &is_a<sg::PVBusSlave>},
-      }};
-  return s;
+const ComponentRows<Component__RAMDevice>& Component__RAMDevice::rows() {
+  using C = Component__RAMDevice;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("RAMDevice");
+    t.params = {{"size", &C::size}};
+    t.ports = {Ports<C>::slave<&C::pvbus>("pvbus"), Ports<C>::internal<&C::bus_slave_control>("bus_slave_control")};
+    t.connections = {{"", "pvbus", 0, "bus_slave", "pvbus_s", 0},
+                     {"", "bus_slave_control", 0, "bus_slave", "control", 0}};
+    t.expected = {expect<sg::PVBusSlave>("bus_slave")};
+    return t;
+  }();
+  return r;
 }
 
 Component__RAMDevice::Component__RAMDevice(const char* name, sg::SimulationContext* context,
                                            const sg::Params& params)
-    : Skeleton(name, context, params) {
-  // Not a published parameter: read once here and never again.
-  global_monitor_ignores_non_ex_store =
-      GetParameterValue(params, "global_monitor_ignores_non_ex_store", 0, catalogue::kMin64, catalogue::kMax64) != 0;
-  construct(params);
-}
-
-void Component__RAMDevice::publish_ports() { publishSlavePort("pvbus", pvbus); }
-
-void Component__RAMDevice::connect_ports() {
-  join(&pvbus, port_of("bus_slave", "pvbus_s"));
-  join(&bus_slave_control, port_of("bus_slave", "control"));
-}
+    : Skeleton(name, context, params),
+      // Not a published parameter: read once here and never again.
+      global_monitor_ignores_non_ex_store(GetParameterValue(params, "global_monitor_ignores_non_ex_store", 0,
+                                                            catalogue::kMin64, catalogue::kMax64) != 0) {}
 
 void Component__RAMDevice::init() {
   Skeleton::init();

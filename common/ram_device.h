@@ -18,7 +18,7 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   static constexpr const char* kClassName = "Component__RAMDevice";
 
   Component__RAMDevice(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__RAMDevice>& spec();
+  static const ComponentRows<Component__RAMDevice>& rows();
 
   // Bytes of the RAM: the access range given to the bus slave at init and
   // the modulus of debug addresses.  0 stands for the whole 64-bit space.
@@ -32,7 +32,7 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   // Internal: control of bus_slave's storage.
   PRCMU__PVBusSlaveControl bus_slave_control;
 
-  void init();
+  void init() override;
 
   // Debug accessors of the memory space "ram_contents".  Both always return 0.
   int debug_read(unsigned int space, unsigned int block, unsigned long address, unsigned int units,
@@ -43,9 +43,6 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   // Declares "ram_contents" in the debug view.
   static void add_cadi_memory(Component_CADI<Component__RAMDevice>& view, Component__RAMDevice* ram);
 
-  void publish_ports();
-  void connect_ports();
-
  private:
   // Debug offset of an address: modulo size (a size of 0 is the whole space).
   uint64_t wrap(uint64_t address) const { return size != 0 ? address % size : address; }
@@ -53,7 +50,5 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   // beyond the end of the RAM; 0 for no piece.
   uint64_t available(const void* storage, uint64_t offset, uint64_t limit) const;
 };
-
-using Component__RAMDevice_CADI = Component_CADI<Component__RAMDevice>;
 
 }  // namespace PRCMU_NMS

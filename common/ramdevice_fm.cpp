@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "platform/pv_components.h"
 #include "platform/pv_types.h"
 #include "platform/tlm_message.h"
@@ -33,40 +32,27 @@ std::vector<std::string> split_image_list(const std::string& text) {
 
 }  // namespace
 
-const ComponentSpec<Component__ramdevice_fm>& Component__ramdevice_fm::spec() {
-  static const ComponentSpec<Component__ramdevice_fm> s{
-      "ramdevice_fm",
-      {
-          {"filename", &Component__ramdevice_fm::filename},
-          {"init_val", &Component__ramdevice_fm::init_val},
-          {"init_mem", &Component__ramdevice_fm::init_mem},
-          {"size", &Component__ramdevice_fm::size},
-          {"verbose", &Component__ramdevice_fm::verbose},
-      },
-      {},
-      {
-          {"bus_slave", &PVBusSlave_GetFactory, "bus_slave_of_PVBusSlave_to_ramdevice_fm", &is_a<sg::PVBusSlave>},
-      }};
-  return s;
-}
-
-Component__ramdevice_fm::Component__ramdevice_fm(const char* name, sg::SimulationContext* context,
-                                                 const sg::Params& params)
-    : Skeleton(name, context, params) {
-  construct(params);
-}
-
-void Component__ramdevice_fm::publish_ports() {
-  publishSlavePort("pvbus_s", pvbus_s);
-  publishSlavePort("ip_bus_clk", ip_bus_clk);
-  publishSlavePort("ip_ker_clk", ip_ker_clk);
-  publishSlavePort("ip_resetn", ip_resetn);
-  publishSlavePort("ip_power", ip_power);
-}
-
-void Component__ramdevice_fm::connect_ports() {
-  join(&pvbus_s, port_of("bus_slave", "pvbus_s"));
-  join(&bus_slave_control, port_of("bus_slave", "control"));
+const ComponentRows<Component__ramdevice_fm>& Component__ramdevice_fm::rows() {
+  using C = Component__ramdevice_fm;
+  using P = Ports<C>;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("ramdevice_fm");
+    t.params = {{"filename", &C::filename}, {"init_val", &C::init_val}, {"init_mem", &C::init_mem},
+                {"size", &C::size},         {"verbose", &C::verbose}};
+    t.ports = {
+        P::slave<&C::pvbus_s>("pvbus_s"),
+        P::slave<&C::ip_bus_clk>("ip_bus_clk"),
+        P::slave<&C::ip_ker_clk>("ip_ker_clk"),
+        P::slave<&C::ip_resetn>("ip_resetn"),
+        P::slave<&C::ip_power>("ip_power"),
+        P::internal<&C::bus_slave_control>("bus_slave_control"),
+    };
+    t.connections = {{"", "pvbus_s", 0, "bus_slave", "pvbus_s", 0},
+                     {"", "bus_slave_control", 0, "bus_slave", "control", 0}};
+    t.expected = {expect<sg::PVBusSlave>("bus_slave")};
+    return t;
+  }();
+  return r;
 }
 
 void Component__ramdevice_fm::init() {
@@ -101,15 +87,15 @@ void Component__ramdevice_fm::load_image(const std::string& address_token, const
     report_file_error("Unable to open file", path);
     return;
   }
-  if (verbose) std::printf("RAM: Open file %s\n", path.c_str());
+  if (verbose) trace(this, "RAM: Open file %s\n", path.c_str());
   uint64_t address = static_cast<uint64_t>(std::strtol(address_token.c_str(), nullptr, 0));
-  if (verbose) std::printf("RAM: device_addr = 0x%lx\n", static_cast<unsigned long>(address));
+  if (verbose) trace(this, "RAM: device_addr = 0x%lx\n", static_cast<unsigned long>(address));
 
   // One storage request and one read per contiguous piece of storage, until
   // the file is exhausted.  A read error, a piece of no bytes, or data beyond
   // the memory's end stops this file with one report.
   while (!std::feof(fp)) {
-    if (verbose) std::printf("RAM: while (!feof(fp))\n");
+    if (verbose) trace(this, "RAM: while (!feof(fp))\n");
     if (address >= mem_limit) {
       // The memory ends here: whatever is left of the file has no place.
       if (std::fgetc(fp) != EOF) report_file_error("Memory too small for file", path);
@@ -125,8 +111,8 @@ void Component__ramdevice_fm::load_image(const std::string& address_token, const
     }
     const uint64_t block = limit - address;
     if (verbose) {
-      std::printf("RAM: buffer init\n");
-      std::printf("Write block 0x%x @0x%x\n", static_cast<unsigned>(block), static_cast<unsigned>(address));
+      trace(this, "RAM: buffer init\n");
+      trace(this, "Write block 0x%x @0x%x\n", static_cast<unsigned>(block), static_cast<unsigned>(address));
     }
     const size_t got = std::fread(storage, 1, static_cast<size_t>(block), fp);
     address += got;

@@ -17,8 +17,8 @@ class Component__ramdevice_fm : public Skeleton<Component__ramdevice_fm> {
  public:
   static constexpr const char* kClassName = "Component__ramdevice_fm";
 
-  Component__ramdevice_fm(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__ramdevice_fm>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__ramdevice_fm>& rows();
 
   // Parameters, used once at init.
   std::string filename;           // image list: "addr file addr file ..."
@@ -40,10 +40,7 @@ class Component__ramdevice_fm : public Skeleton<Component__ramdevice_fm> {
   PRCMU__PVBusSlaveControl bus_slave_control;
 
   // Fill, load the images, then make the range memory.
-  void init();
-
-  void publish_ports();
-  void connect_ports();
+  void init() override;
 
  private:
   void load_images();
@@ -52,7 +49,5 @@ class Component__ramdevice_fm : public Skeleton<Component__ramdevice_fm> {
   // Reports a file that could not be loaded (fully), with the whole list.
   void report_file_error(const char* what, const std::string& path);
 };
-
-using Component__ramdevice_fm_CADI = Component_CADI<Component__ramdevice_fm>;
 
 }  // namespace PRCMU_NMS

@@ -17,9 +17,8 @@ namespace PRCMU_NMS {
 class Component__STUB_FM : public Skeleton<Component__STUB_FM> {
  public:
   static constexpr const char* kClassName = "Component__STUB_FM";
-
-  Component__STUB_FM(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__STUB_FM>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__STUB_FM>& rows();
 
   // Parameters.  Every access and input reads them afresh.
   uint32_t error_level = 0;  // non-zero: every bus read and write aborts
@@ -44,18 +43,6 @@ class Component__STUB_FM : public Skeleton<Component__STUB_FM> {
   void abstract_port__ip_ker_clk__setValue(uint32_t hz);
   void abstract_port__ip_resetn__setValue(sg::Signal::State state);
   void abstract_port__dbg_signal__setValue(sg::Signal::State state);
-
-  void bind_ports();
-  void publish_ports();
-  void connect_ports();
-
- private:
-  // Puts `value` into a read's answer at the transaction's width and lane.
-  void put_value(pv::ReadTransaction& tx) const;
-  // The written data at the access width (the low 32 bits of wider accesses).
-  static uint32_t written_data(const pv::WriteTransaction& tx);
 };
-
-using Component__STUB_FM_CADI = Component_CADI<Component__STUB_FM>;
 
 }  // namespace PRCMU_NMS

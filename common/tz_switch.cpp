@@ -21,38 +21,28 @@ int32_t route_of(uint32_t option) {
 
 }  // namespace
 
-const ComponentSpec<Component__TZSwitch>& Component__TZSwitch::spec() {
-  static const ComponentSpec<Component__TZSwitch> s{
-      "TZSwitch",
-      {{"secure", &Component__TZSwitch::secure}, {"normal", &Component__TZSwitch::normal}},
-      {},
-      {{"pvbus_mapper", &PVBusMapper_GetFactory, nullptr, nullptr}},
-  };
-  return s;
-}
-
-Component__TZSwitch::Component__TZSwitch(const char* name, sg::SimulationContext* context, const sg::Params& params)
-    : Skeleton(name, context, params) {
-  construct(params);
-}
-
-void Component__TZSwitch::bind_ports() {
-  control.routeAccesses.bind(this, &Component__TZSwitch::abstract_port__control__routeAccesses);
-  mapper_control.remap.bind(this, &Component__TZSwitch::abstract_port__mapper_control__remap);
-}
-
-void Component__TZSwitch::publish_ports() {
-  publishSlavePort("pvbus_input", pvbus_input);
-  publishMasterPort("pvbus_port_a", pvbus_port_a);
-  publishMasterPort("pvbus_port_b", pvbus_port_b);
-  publishSlavePort("control", control);
-}
-
-void Component__TZSwitch::connect_ports() {
-  join(&pvbus_input, port_of("pvbus_mapper", "pvbus_s"));
-  join(port_of("pvbus_mapper", "control"), &mapper_control);
-  join(port_of("pvbus_mapper", "pvbus_m", 0), &pvbus_port_a);
-  join(port_of("pvbus_mapper", "pvbus_m", 1), &pvbus_port_b);
+const ComponentRows<Component__TZSwitch>& Component__TZSwitch::rows() {
+  using C = Component__TZSwitch;
+  using P = Ports<C>;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("TZSwitch");
+    t.params = {{"secure", &C::secure}, {"normal", &C::normal}};
+    t.ports = {
+        P::slave<&C::pvbus_input>("pvbus_input"),
+        P::master<&C::pvbus_port_a>("pvbus_port_a"),
+        P::master<&C::pvbus_port_b>("pvbus_port_b"),
+        P::slave<&C::control, &C::abstract_port__control__routeAccesses>("control"),
+        P::internal<&C::mapper_control, &C::abstract_port__mapper_control__remap>("mapper_control"),
+    };
+    t.connections = {
+        {"", "pvbus_input", 0, "pvbus_mapper", "pvbus_s", 0},
+        {"pvbus_mapper", "control", 0, "", "mapper_control", 0},
+        {"pvbus_mapper", "pvbus_m", 0, "", "pvbus_port_a", 0},
+        {"pvbus_mapper", "pvbus_m", 1, "", "pvbus_port_b", 0},
+    };
+    return t;
+  }();
+  return r;
 }
 
 void Component__TZSwitch::abstract_port__control__routeAccesses(TZSwitch_InputFilter filter,

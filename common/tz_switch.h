@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "catalogue/factories.h"
 #include "catalogue/skeleton.h"
 #include "platform/pv_protocols.h"
 
@@ -15,8 +14,8 @@ class Component__TZSwitch : public Skeleton<Component__TZSwitch> {
  public:
   static constexpr const char* kClassName = "Component__TZSwitch";
 
-  Component__TZSwitch(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  static const ComponentSpec<Component__TZSwitch>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__TZSwitch>& rows();
 
   // Mapper routes: an output number of the mapper, or its ignore / abort answer.
   static constexpr int32_t kRouteIgnore = -2;
@@ -45,13 +44,7 @@ class Component__TZSwitch : public Skeleton<Component__TZSwitch> {
 
   // Init forwards to the mapper, then applies both options.  The other
   // lifecycle entries only forward, so the routes survive reset.
-  void init();
-
-  void bind_ports();
-  void publish_ports();
-  void connect_ports();
+  void init() override;
 };
-
-using Component__TZSwitch_CADI = Component_CADI<Component__TZSwitch>;
 
 }  // namespace PRCMU_NMS

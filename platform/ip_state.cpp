@@ -79,11 +79,13 @@ void DeviceState::update_power(unsigned int millivolts) {
 
 void DeviceState::update_bus_clock(unsigned int hertz) {
   m_bus_clock = hertz;
+  if (hertz != 0) m_bus_clock_seen = true;
   after_update();
 }
 
 void DeviceState::update_kernel_clock(unsigned int hertz) {
   m_kernel_clock = hertz;
+  if (hertz != 0) m_kernel_clock_seen = true;
   after_update();
 }
 
@@ -103,8 +105,8 @@ void DeviceState::recompute() {
   else if (m_disabled) state_code = STATE_DISABLED;
   else if (m_power_sensitive && m_power == 0) state_code = STATE_UNPOWERED;
   else if (m_resetn_sensitive && !m_resetn) state_code = STATE_IN_RESET;
-  else if (m_bus_clock_sensitive && m_bus_clock == 0) state_code = STATE_NO_BUS_CLOCK;
-  else if (m_kernel_clock_sensitive && m_kernel_clock == 0) state_code = STATE_NO_KERNEL_CLOCK;
+  else if (m_bus_clock_sensitive && m_bus_clock_seen && m_bus_clock == 0) state_code = STATE_NO_BUS_CLOCK;
+  else if (m_kernel_clock_sensitive && m_kernel_clock_seen && m_kernel_clock == 0) state_code = STATE_NO_KERNEL_CLOCK;
   else state_code = STATE_WORKING;
 
   const bool works = state_code == STATE_DISABLED || state_code == STATE_WORKING;

@@ -13,6 +13,12 @@
 // Before the first update the device is unpowered, held in reset and has no
 // clocks.
 //
+// Clocks that were never seen running
+//   A clock input gates the device only once it has carried a non-zero rate:
+//   a clock that nothing has ever driven above 0 Hz counts as not modelled
+//   and lets the device work.  Once it has run, a rate of 0 (the clock
+//   stopped) keeps the device from working until the clock runs again.
+//
 // Sensitivities
 //   An input the device is not sensitive to takes no part in either answer.
 //   The constructor's four flags are the starting sensitivities to power,
@@ -24,7 +30,8 @@
 //     - it is disabled (disable(true): tracking is off and the device simply
 //       works; disable(false) turns tracking back on), or
 //     - every input it is sensitive to lets it work: powered, reset released,
-//       bus clock running, kernel clock running.
+//       bus clock running (or never seen running), kernel clock running (or
+//       never seen running).
 //   Otherwise it is 0.  It is recomputed after every operation.
 //
 // The "reset condition" rule
@@ -121,6 +128,8 @@ class DeviceState {
   bool m_resetn = false;
   unsigned int m_bus_clock = 0;
   unsigned int m_kernel_clock = 0;
+  bool m_bus_clock_seen = false;
+  bool m_kernel_clock_seen = false;
 
   // Live objects, so that forcing reaches objects that already exist.
   DeviceState* m_prev = nullptr;

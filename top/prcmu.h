@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "catalogue/skeleton.h"
 #include "platform/protocols.h"
@@ -21,9 +19,8 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
  public:
   static constexpr const char* kClassName = "Component__PRCMU";
 
-  Component__PRCMU(const char* name, sg::SimulationContext* context, const sg::Params& params);
-  ~Component__PRCMU() override;
-  static const ComponentSpec<Component__PRCMU>& spec();
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__PRCMU>& rows();
 
   // ---- own parameters: the start values handed to prcmu_p2 at its creation --
   uint32_t prcmu_start = 0;
@@ -70,37 +67,10 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   // The master identity stamped on accesses leaving the M4.
   uint32_t m4_master_id() const;
 
-  // ---- construction hooks ---------------------------------------------------
-  void bind_ports();
-  void publish_ports();
-  void connect_ports();
-
  private:
-  // A published pass-through port: its elements (one for a single port).
-  struct Published {
-    std::vector<std::unique_ptr<sg::Port>> owned;
-    std::vector<sg::Port*> elements;
-  };
-
   // Opens (Set) or closes a protected window of the gate and revokes its decisions.
   void follow_protection_line(size_t window, sg::Signal::State state);
-
-  void create_published_ports();
-  sg::Port* published(const char* name, unsigned index = 0) const;
-  // Joins a published port's elements to the child ports its row names.
-  void join_published_row(size_t row);
-  void join_published(const char* name);
-  void connect_mapper(const char* mapper);
-  void lay_windows(const char* decoder);
-  void join_bus_feed(const char* master);
-  void join_crossings();
-  void join_interrupt_map();
-  void join_protection_lines();
-  void join_wakeup_map();
-
-  std::vector<Published> published_;
 };
 
-using Component__PRCMU_CADI = Component_CADI<Component__PRCMU>;
 
 }  // namespace PRCMU_NMS

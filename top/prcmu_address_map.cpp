@@ -9,58 +9,68 @@ namespace PRCMU_NMS {
 namespace top_tables {
 namespace {
 
-// A window whose target sees the same addresses.
-constexpr Window same(uint64_t first, uint64_t last, const char* target, const char* port) {
-  return Window{first, last, target, port, first, last};
+// A window of decoder D whose target sees the same addresses.
+template <const char* D>
+constexpr WindowRow same(uint64_t first, uint64_t last, const char* target, const char* port) {
+  return WindowRow{D, first, last, target, port, first, last};
 }
-// A window whose target sees the addresses moved to [target_first, target_last].
-constexpr Window rebased(uint64_t first, uint64_t last, const char* target, const char* port, uint64_t target_first,
-                         uint64_t target_last) {
-  return Window{first, last, target, port, target_first, target_last};
+// A window of decoder D whose target sees the addresses moved to
+// [target_first, target_last].
+template <const char* D>
+constexpr WindowRow rebased(uint64_t first, uint64_t last, const char* target, const char* port,
+                            uint64_t target_first, uint64_t target_last) {
+  return WindowRow{D, first, last, target, port, target_first, target_last};
 }
+
+constexpr char kSlaveDecoder[] = "pvbus_slave_decoder";
+constexpr char kCafDecoder[] = "AHB_CAF_DECODER";
+constexpr char kTcmDecoderName[] = "tcm_decoder";
+constexpr char kMainDecoderName[] = "main_decoder";
+constexpr char kDecoder1[] = "pvbusdecoder1";
+constexpr char kDecoder2[] = "pvbusdecoder2";
 
 // External slave accesses that the TrustZone gate lets through; the ten
 // windows cover 0x0 - 0xffffff without a gap.
-const Window kPvbusSlaveDecoder[] = {
-    rebased(0xe80000, 0xffffff, "reserved", "pvbus_s", 0x0, 0x17ffff),
-    same(0xe00000, 0xe7ffff, "AHB_CAF", "pvbus_s"),
-    same(0xd80000, 0xdfffff, "AHB_CAF", "pvbus_s"),
-    same(0xd00000, 0xd7ffff, "AHB_CAF", "pvbus_s"),
-    rebased(0xc40000, 0xcfffff, "", "export_CAF_registers_m", 0x0, 0xbffff),
-    rebased(0xc28000, 0xc3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
-    same(0xc20000, 0xc27fff, "AHB_CAF", "pvbus_s"),
-    rebased(0xc18000, 0xc1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
-    same(0xc00000, 0xc17fff, "AHB_CAF", "pvbus_s"),
-    same(0x0, 0xbfffff, "periph_prcmu", "pvbus"),
+const WindowRow kPvbusSlaveDecoder[] = {
+    rebased<kSlaveDecoder>(0xe80000, 0xffffff, "reserved", "pvbus_s", 0x0, 0x17ffff),
+    same<kSlaveDecoder>(0xe00000, 0xe7ffff, "AHB_CAF", "pvbus_s"),
+    same<kSlaveDecoder>(0xd80000, 0xdfffff, "AHB_CAF", "pvbus_s"),
+    same<kSlaveDecoder>(0xd00000, 0xd7ffff, "AHB_CAF", "pvbus_s"),
+    rebased<kSlaveDecoder>(0xc40000, 0xcfffff, "", "export_CAF_registers_m", 0x0, 0xbffff),
+    rebased<kSlaveDecoder>(0xc28000, 0xc3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
+    same<kSlaveDecoder>(0xc20000, 0xc27fff, "AHB_CAF", "pvbus_s"),
+    rebased<kSlaveDecoder>(0xc18000, 0xc1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
+    same<kSlaveDecoder>(0xc00000, 0xc17fff, "AHB_CAF", "pvbus_s"),
+    same<kSlaveDecoder>(0x0, 0xbfffff, "periph_prcmu", "pvbus"),
 };
 
 // Targets behind the access filter.
-const Window kAhbCafDecoder[] = {
-    rebased(0xd00000, 0xe7ffff, "M4_HUB", "pvbus_s", 0x100000, 0x27ffff),
-    rebased(0xc20000, 0xc27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
-    rebased(0xc00000, 0xc17fff, "TCM_PRGM", "pvbus_s", 0x0, 0x17fff),
+const WindowRow kAhbCafDecoder[] = {
+    rebased<kCafDecoder>(0xd00000, 0xe7ffff, "M4_HUB", "pvbus_s", 0x100000, 0x27ffff),
+    rebased<kCafDecoder>(0xc20000, 0xc27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
+    rebased<kCafDecoder>(0xc00000, 0xc17fff, "TCM_PRGM", "pvbus_s", 0x0, 0x17fff),
 };
 
 // The M4's TCM port.
-const Window kTcmDecoder[] = {
-    rebased(0x28000, 0x3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
-    rebased(0x20000, 0x27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
-    rebased(0x18000, 0x1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
-    same(0x0, 0x17fff, "TCM_PRGM", "pvbus_s"),
+const WindowRow kTcmDecoder[] = {
+    rebased<kTcmDecoderName>(0x28000, 0x3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
+    rebased<kTcmDecoderName>(0x20000, 0x27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
+    rebased<kTcmDecoderName>(0x18000, 0x1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
+    same<kTcmDecoderName>(0x0, 0x17fff, "TCM_PRGM", "pvbus_s"),
 };
 
 // The M4's main interconnect, out to the external master port.
-const Window kMainDecoder[] = {
-    same(0xe0280000, 0xffffffff, "", "pvbus_m"),
-    same(0x20000000, 0xdfffffff, "", "pvbus_m"),
+const WindowRow kMainDecoder[] = {
+    same<kMainDecoderName>(0xe0280000, 0xffffffff, "", "pvbus_m"),
+    same<kMainDecoderName>(0x20000000, 0xdfffffff, "", "pvbus_m"),
 };
 
 // The M4's peripheral bridges.
-const Window kPvbusDecoder1[] = {same(0x0, 0x7ffff, "prcmu_p1", "pvbus")};
-const Window kPvbusDecoder2[] = {same(0x0, 0x7ffff, "prcmu_p2", "pvbus")};
+const WindowRow kPvbusDecoder1[] = {same<kDecoder1>(0x0, 0x7ffff, "prcmu_p1", "pvbus")};
+const WindowRow kPvbusDecoder2[] = {same<kDecoder2>(0x0, 0x7ffff, "prcmu_p2", "pvbus")};
 
 template <size_t N>
-constexpr DecoderMap decoder(const char* name, const Window (&windows)[N]) {
+constexpr DecoderMap decoder(const char* name, const WindowRow (&windows)[N]) {
   return DecoderMap{name, windows, N};
 }
 
@@ -87,51 +97,70 @@ const size_t kBusFeedCount = sizeof kBusFeeds / sizeof kBusFeeds[0];
 // Each mapper asks the top through its control port; output 1 of
 // m4_cidmapper is never chosen and stays open.
 const MapperRow kMappers[] = {
-    {"security", &Component__PRCMU::security_control, "pvbus_slave_decoder", "pvbus_s", "STUB", "pvbus_s"},
-    {"AHB_CAF", &Component__PRCMU::AHB_CAF_FILTER, "AHB_CAF_DECODER", "pvbus_s", "reserved", "pvbus_s"},
-    {"m4_cidmapper", &Component__PRCMU::set_m4_identifier, "main_decoder", "pvbus_s", nullptr, nullptr},
+    {"security", "security_control", "pvbus_slave_decoder", "pvbus_s", "STUB", "pvbus_s"},
+    {"AHB_CAF", "AHB_CAF_FILTER", "AHB_CAF_DECODER", "pvbus_s", "reserved", "pvbus_s"},
+    {"m4_cidmapper", "set_m4_identifier", "main_decoder", "pvbus_s", nullptr, nullptr},
 };
 const size_t kMapperCount = sizeof kMappers / sizeof kMappers[0];
 
-}  // namespace top_tables
+namespace {
 
-using namespace top_tables;
-
-// Each window gets a master port of its own from the decoder's mapRange,
-// reached through a temporary port joined to the decoder's pvbus_m_range.
-void Component__PRCMU::lay_windows(const char* decoder) {
-  sg::Port* range = port_of(decoder, "pvbus_m_range");
-  if (range == nullptr) return;
-  for (size_t d = 0; d < kDecoderMapCount; ++d) {
-    const DecoderMap& map = kDecoderMaps[d];
-    if (std::strcmp(map.decoder, decoder) != 0) continue;
-    for (size_t i = 0; i < map.count; ++i) {
-      const Window& w = map.windows[i];
-      PRCMU__Builtin__AddressablePortProtocol temporary;
-      temporary.setDebugName(getName() + "." + decoder + ".pvbus_m_range(laying windows)");
-      if (!temporary.connectTo(range)) return;
-      sg::Port* window = temporary.mapRange(w.first, w.last, w.target_first, w.target_last);
-      temporary.disconnectFrom(range);
-      sg::Port* target = w.target[0] == '\0' ? published(w.port) : port_of(w.target, w.port);
-      join(window, target);
-    }
-  }
+void append_published(const char* name, std::vector<ConnectionRow>& out) {
+  for (size_t r = 0; r < kPublishedPortCount; ++r)
+    if (std::strcmp(kPublishedPorts[r].name, name) == 0) append_inside_joins(kPublishedPorts[r], out);
 }
 
-void Component__PRCMU::join_bus_feed(const char* master) {
-  for (size_t f = 0; f < kBusFeedCount; ++f)
-    if (std::strcmp(kBusFeeds[f].master, master) == 0)
-      join(port_of("M4_HUB", master), port_of(kBusFeeds[f].stage, kBusFeeds[f].stage_port));
-}
-
-void Component__PRCMU::connect_mapper(const char* mapper) {
+void append_mapper(const char* mapper, std::vector<ConnectionRow>& out) {
   for (size_t m = 0; m < kMapperCount; ++m) {
     const MapperRow& row = kMappers[m];
     if (std::strcmp(row.mapper, mapper) != 0) continue;
-    join(port_of(mapper, "control"), &(this->*row.control));
-    join(port_of(mapper, "pvbus_m", 0), port_of(row.out0, row.out0_port));
-    if (row.out1 != nullptr) join(port_of(mapper, "pvbus_m", 1), port_of(row.out1, row.out1_port));
+    out.push_back({mapper, "control", 0, "", row.control, 0});
+    out.push_back({mapper, "pvbus_m", 0, row.out0, row.out0_port, 0});
+    if (row.out1 != nullptr) out.push_back({mapper, "pvbus_m", 1, row.out1, row.out1_port, 0});
   }
 }
 
+void append_bus_feed(const char* master, std::vector<ConnectionRow>& out) {
+  for (size_t f = 0; f < kBusFeedCount; ++f)
+    if (std::strcmp(kBusFeeds[f].master, master) == 0)
+      out.push_back({"M4_HUB", master, 0, kBusFeeds[f].stage, kBusFeeds[f].stage_port, 0});
+}
+
+}  // namespace
+
+std::vector<ConnectionRow> connection_rows() {
+  std::vector<ConnectionRow> out;
+  // The bus roads, in the order of the address map.
+  append_published("pvbus_s", out);
+  append_mapper("security", out);
+  append_mapper("AHB_CAF", out);
+  append_published("dma_s", out);
+  append_bus_feed("pvbus_tcm_m", out);
+  append_bus_feed("main_icn", out);
+  append_mapper("m4_cidmapper", out);
+  append_published("export_DDRCTRL_m", out);
+  append_bus_feed("periph_br1", out);
+  append_bus_feed("periph_br2", out);
+  // Every other published port, then the lines inside.
+  for (size_t r = 0; r < kPublishedPortCount; ++r)
+    if (kPublishedPorts[r].protocol != PortProto::PVBus) append_inside_joins(kPublishedPorts[r], out);
+  out.insert(out.end(), kCrossings, kCrossings + kCrossingCount);
+  out.insert(out.end(), kInterruptMap, kInterruptMap + kInterruptMapCount);
+  out.push_back({"prcmu_p2", "tzprot_swedu", 0, "", "tz_swedu", 0});
+  out.push_back({"prcmu_p2", "tzprot_tcomp", 0, "", "tz_tcomp", 0});
+  out.push_back({"prcmu_p2", "tzprot_config_regs", 0, "", "tz_regs", 0});
+  out.push_back({"prcmu_p2", "tzprot_timer", 0, "", "tz_timer", 0});
+  out.push_back({"prcmu_p2", "m4_cid_val", 0, "", "m4_cid_val", 0});
+  out.insert(out.end(), kWakeupMap, kWakeupMap + kWakeupMapCount);
+  return out;
+}
+
+std::vector<WindowRow> window_rows() {
+  std::vector<WindowRow> out;
+  for (size_t d = 0; d < kDecoderMapCount; ++d)
+    out.insert(out.end(), kDecoderMaps[d].windows, kDecoderMaps[d].windows + kDecoderMaps[d].count);
+  return out;
+}
+
+}  // namespace top_tables
 }  // namespace PRCMU_NMS

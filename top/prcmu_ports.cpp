@@ -29,7 +29,10 @@ constexpr InsideJoin to(const char* child, const char* port, IndexMap map = Inde
 constexpr PublishedPortRow row(const char* name, sg::PortDirection direction, PortProto protocol, unsigned count,
                                InsideJoin a = {}, InsideJoin b = {}, InsideJoin c = {}, InsideJoin d = {}) {
   PublishedPortRow r{};
-  r.port = PortSpec{name, direction, protocol, count, count > 1};
+  r.name = name;
+  r.direction = direction;
+  r.protocol = protocol;
+  r.count = count;
   r.inside[0] = a;
   r.inside[1] = b;
   r.inside[2] = c;
@@ -204,7 +207,7 @@ const PublishedPortRow kPublishedPorts[] = {
 };
 const size_t kPublishedPortCount = sizeof kPublishedPorts / sizeof kPublishedPorts[0];
 
-const Crossing kCrossings[] = {
+const ConnectionRow kCrossings[] = {
     {"prcmu_p2", "prcmu_resetn", 0, "periph_prcmu", "rtc_resetn", 0, 1},
     {"prcmu_p2", "prcmu_resetn", 1, "periph_prcmu", "rtt0_resetn", 0, 1},
     {"prcmu_p2", "prcmu_resetn", 2, "periph_prcmu", "rtt1_resetn", 0, 1},
@@ -234,141 +237,65 @@ const size_t kCrossingCount = sizeof kCrossings / sizeof kCrossings[0];
 
 // Sources of M4_HUB.m4_irq besides the top's own m4_irq; indices not listed
 // have no source inside.
-const MapRow kInterruptMap[] = {
-    {0, 16, "M4_HUB", "msg_readnot", 0},
-    {16, 1, "M4_HUB", "m4_hub_tcomp_intr1", 0},
-    {17, 1, "M4_HUB", "m4_hub_tcomp_intr2", 0},
-    {18, 1, "M4_HUB", "m4_hub_tcomp_intr3", 0},
-    {19, 1, "M4_HUB", "m4_hub_tcomp_intr4", 0},
-    {20, 1, "M4_HUB", "hub_timer0_intr", 0},
-    {21, 1, "M4_HUB", "hub_timer1_intr", 0},
-    {22, 1, "M4_HUB", "hub_timer2_intr", 0},
-    {23, 1, "prcmu_p2", "hwi2c_intr", 0},
-    {24, 1, "prcmu_p2", "ape_softrst", 0},
-    {25, 8, "prcmu_p2", "mbox_cm4_it", 0},
-    {33, 4, "prcmu_p2", "cm4_sec_it", 0},
-    {48, 16, "prcmu_p1", "swedu_intr", 0},
-    {107, 1, "prcmu_p2", "ioctrl_0_intr_out", 0},
-    {113, 6, "prcmu_p1", "tbm_it", 0},
-    {119, 1, "prcmu_p1", "attn_int_phase1", 0},
-    {120, 1, "prcmu_p1", "attn_int_phase3", 0},
-    {121, 1, "prcmu_p2", "thsens_intr", 0},
-    {123, 1, "prcmu_p1", "secd_wdg_timeout", 0},
-    {124, 1, "prcmu_p1", "secd_wdg_rstoutn", 0},
+const ConnectionRow kInterruptMap[] = {
+    {"M4_HUB", "msg_readnot", 0, "M4_HUB", "m4_irq", 0, 16},
+    {"M4_HUB", "m4_hub_tcomp_intr1", 0, "M4_HUB", "m4_irq", 16, 1},
+    {"M4_HUB", "m4_hub_tcomp_intr2", 0, "M4_HUB", "m4_irq", 17, 1},
+    {"M4_HUB", "m4_hub_tcomp_intr3", 0, "M4_HUB", "m4_irq", 18, 1},
+    {"M4_HUB", "m4_hub_tcomp_intr4", 0, "M4_HUB", "m4_irq", 19, 1},
+    {"M4_HUB", "hub_timer0_intr", 0, "M4_HUB", "m4_irq", 20, 1},
+    {"M4_HUB", "hub_timer1_intr", 0, "M4_HUB", "m4_irq", 21, 1},
+    {"M4_HUB", "hub_timer2_intr", 0, "M4_HUB", "m4_irq", 22, 1},
+    {"prcmu_p2", "hwi2c_intr", 0, "M4_HUB", "m4_irq", 23, 1},
+    {"prcmu_p2", "ape_softrst", 0, "M4_HUB", "m4_irq", 24, 1},
+    {"prcmu_p2", "mbox_cm4_it", 0, "M4_HUB", "m4_irq", 25, 8},
+    {"prcmu_p2", "cm4_sec_it", 0, "M4_HUB", "m4_irq", 33, 4},
+    {"prcmu_p1", "swedu_intr", 0, "M4_HUB", "m4_irq", 48, 16},
+    {"prcmu_p2", "ioctrl_0_intr_out", 0, "M4_HUB", "m4_irq", 107, 1},
+    {"prcmu_p1", "tbm_it", 0, "M4_HUB", "m4_irq", 113, 6},
+    {"prcmu_p1", "attn_int_phase1", 0, "M4_HUB", "m4_irq", 119, 1},
+    {"prcmu_p1", "attn_int_phase3", 0, "M4_HUB", "m4_irq", 120, 1},
+    {"prcmu_p2", "thsens_intr", 0, "M4_HUB", "m4_irq", 121, 1},
+    {"prcmu_p1", "secd_wdg_timeout", 0, "M4_HUB", "m4_irq", 123, 1},
+    {"prcmu_p1", "secd_wdg_rstoutn", 0, "M4_HUB", "m4_irq", 124, 1},
 };
 const size_t kInterruptMapCount = sizeof kInterruptMap / sizeof kInterruptMap[0];
 
 // Wake-up event inputs of prcmu_p1 that the top feeds.
-const MapRow kWakeupMap[] = {
-    {0, 6, "prcmu_p1", "tbm_it", 0},
-    {6, 1, "prcmu_p2", "it_sem", 0},
-    {32, 1, "", "RTT0_intr", 0},
-    {33, 1, "", "RTT1_intr", 0},
-    {34, 1, "", "RTC_rtcintr", 0},
-    {35, 1, "", "RTC_rttintr", 0},
-    {36, 1, "", "RTC_rtuintr", 0},
-    {145, 1, "", "sensoraudio_cm4_sleeping", 0},
-    {146, 1, "", "sensoraudio_cm4_sleepdeep", 0},
-    {486, 1, "", "vss_rss_it", 0},
-    {487, 1, "", "vss_rss_err_it", 0},
-    {488, 1, "", "dss_rss_it", 0},
-    {489, 1, "", "dss_rss_err_it", 0},
+const ConnectionRow kWakeupMap[] = {
+    {"prcmu_p1", "tbm_it", 0, "prcmu_p1", "swedu_state", 0, 6},
+    {"prcmu_p2", "it_sem", 0, "prcmu_p1", "swedu_state", 6, 1},
+    {"", "RTT0_intr", 0, "prcmu_p1", "swedu_state", 32, 1},
+    {"", "RTT1_intr", 0, "prcmu_p1", "swedu_state", 33, 1},
+    {"", "RTC_rtcintr", 0, "prcmu_p1", "swedu_state", 34, 1},
+    {"", "RTC_rttintr", 0, "prcmu_p1", "swedu_state", 35, 1},
+    {"", "RTC_rtuintr", 0, "prcmu_p1", "swedu_state", 36, 1},
+    {"", "sensoraudio_cm4_sleeping", 0, "prcmu_p1", "swedu_state", 145, 1},
+    {"", "sensoraudio_cm4_sleepdeep", 0, "prcmu_p1", "swedu_state", 146, 1},
+    {"", "vss_rss_it", 0, "prcmu_p1", "swedu_state", 486, 1},
+    {"", "vss_rss_err_it", 0, "prcmu_p1", "swedu_state", 487, 1},
+    {"", "dss_rss_it", 0, "prcmu_p1", "swedu_state", 488, 1},
+    {"", "dss_rss_err_it", 0, "prcmu_p1", "swedu_state", 489, 1},
 };
 const size_t kWakeupMapCount = sizeof kWakeupMap / sizeof kWakeupMap[0];
 
-}  // namespace top_tables
-
-using namespace top_tables;
-
-
-void Component__PRCMU::create_published_ports() {
-  published_.resize(kPublishedPortCount);
-  for (size_t r = 0; r < kPublishedPortCount; ++r) {
-    const PublishedPortRow& row = kPublishedPorts[r];
-    Published& p = published_[r];
-    if (row.own) {
-      p.elements.push_back(&pvdg_prcmu_caf);
-      continue;
-    }
-    for (unsigned i = 0; i < row.port.count; ++i) {
-      p.owned.push_back(make_protocol_port(row.port.protocol));
-      p.elements.push_back(p.owned.back().get());
-    }
-  }
-}
-
-void Component__PRCMU::publish_ports() {
-  for (size_t r = 0; r < kPublishedPortCount; ++r)
-    publish_port_elements(*this, kPublishedPorts[r].port, published_[r].elements);
-}
-
-sg::Port* Component__PRCMU::published(const char* name, unsigned index) const {
-  for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (std::strcmp(kPublishedPorts[r].port.name, name) == 0)
-      return index < published_[r].elements.size() ? published_[r].elements[index] : nullptr;
-  return nullptr;
-}
-
-// The published side is the source for an input (slave) and the child's side
-// for an output (master), unless the row says otherwise.
-void Component__PRCMU::join_published_row(size_t r) {
-  const PublishedPortRow& row = kPublishedPorts[r];
-  const bool from_outside = (row.port.direction == sg::PortDirection::Slave) != row.reversed;
-  const std::vector<sg::Port*>& elements = published_[r].elements;
+void append_inside_joins(const PublishedPortRow& row, std::vector<ConnectionRow>& out) {
+  const bool from_outside = (row.direction == sg::PortDirection::Slave) != row.reversed;
   for (const InsideJoin& j : row.inside) {
     if (j.child == nullptr) break;
-    for (unsigned i = 0; i < elements.size(); ++i) {
+    for (unsigned i = 0; i < row.count; ++i) {
       unsigned first = i, count = 1;
       if (j.map == IndexMap::Offset) first = i + j.n;
       if (j.map == IndexMap::AllOf) count = j.n;
       for (unsigned k = first; k < first + count; ++k) {
-        sg::Port* inside = port_of(j.child, j.port, static_cast<int>(k));
-        from_outside ? join(elements[i], inside) : join(inside, elements[i]);
+        if (from_outside)
+          out.push_back({"", row.name, i, j.child, j.port, k});
+        else
+          out.push_back({j.child, j.port, k, "", row.name, i});
       }
     }
   }
 }
 
-void Component__PRCMU::join_published(const char* name) {
-  for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (std::strcmp(kPublishedPorts[r].port.name, name) == 0) join_published_row(r);
-}
-
-void Component__PRCMU::join_crossings() {
-  for (size_t c = 0; c < kCrossingCount; ++c) {
-    const Crossing& x = kCrossings[c];
-    for (unsigned k = 0; k < x.count; ++k)
-      join(port_of(x.from, x.from_port, static_cast<int>(x.from_index + k)),
-           port_of(x.to, x.to_port, static_cast<int>(x.to_index + k)));
-  }
-}
-
-void Component__PRCMU::join_interrupt_map() {
-  for (size_t m = 0; m < kInterruptMapCount; ++m) {
-    const MapRow& row = kInterruptMap[m];
-    for (unsigned k = 0; k < row.count; ++k)
-      join(port_of(row.source, row.port, static_cast<int>(row.source_first + k)),
-           port_of("M4_HUB", "m4_irq", static_cast<int>(row.first + k)));
-  }
-}
-
-void Component__PRCMU::join_protection_lines() {
-  join(port_of("prcmu_p2", "tzprot_swedu", 0), &tz_swedu);
-  join(port_of("prcmu_p2", "tzprot_tcomp", 0), &tz_tcomp);
-  join(port_of("prcmu_p2", "tzprot_config_regs", 0), &tz_regs);
-  join(port_of("prcmu_p2", "tzprot_timer", 0), &tz_timer);
-  join(port_of("prcmu_p2", "m4_cid_val", 0), &m4_cid_val);
-}
-
-void Component__PRCMU::join_wakeup_map() {
-  for (size_t m = 0; m < kWakeupMapCount; ++m) {
-    const MapRow& row = kWakeupMap[m];
-    for (unsigned k = 0; k < row.count; ++k) {
-      sg::Port* source = row.source[0] == '\0' ? published(row.port, row.source_first + k)
-                                               : port_of(row.source, row.port, static_cast<int>(row.source_first + k));
-      join(source, port_of("prcmu_p1", "swedu_state", static_cast<int>(row.first + k)));
-    }
-  }
-}
-
+}  // namespace top_tables
 }  // namespace PRCMU_NMS

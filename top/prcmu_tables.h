@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "catalogue/placeholders.h"
-#include "top/prcmu.h"
+#include <vector>
+
+#include "catalogue/rows.h"
 
 namespace PRCMU_NMS {
 namespace top_tables {
@@ -30,7 +31,10 @@ struct InsideJoin {
 };
 
 struct PublishedPortRow {
-  PortSpec port;
+  const char* name;
+  sg::PortDirection direction;
+  PortProto protocol;
+  unsigned count;
   InsideJoin inside[4];
   // The connection is made from the published port's side although the
   // published port is a master (or from the child's side for a slave).
@@ -39,54 +43,30 @@ struct PublishedPortRow {
   bool own = false;
 };
 
+// The joins of one published row as connection rows: the published side is
+// the source for an input (slave) and the child's side for an output
+// (master), unless the row says otherwise.
+void append_inside_joins(const PublishedPortRow& row, std::vector<ConnectionRow>& out);
+
 extern const PublishedPortRow kPublishedPorts[];
 extern const size_t kPublishedPortCount;
 
-// ---- connections between children (source to destination) ----------------
+// ---- connections between children, and the one-to-one maps onto an input
+// array (interrupts of the hub, wake-up events of prcmu_p1); "" names a
+// published port of the top ----------------------------------------------------
 
-struct Crossing {
-  const char* from;
-  const char* from_port;
-  unsigned from_index;
-  const char* to;
-  const char* to_port;
-  unsigned to_index;
-  unsigned count;  // consecutive elements from both first indices
-};
-
-extern const Crossing kCrossings[];
+extern const ConnectionRow kCrossings[];
 extern const size_t kCrossingCount;
-
-// ---- one-to-one maps onto an input array (interrupts of the hub, wake-up
-// events of prcmu_p1) ----------------------------------------------------------
-
-struct MapRow {
-  unsigned first;      // first index of the input array
-  unsigned count;      // consecutive inputs
-  const char* source;  // child instance, or "" for a published port of the top
-  const char* port;
-  unsigned source_first;
-};
-
-extern const MapRow kInterruptMap[];  // onto M4_HUB.m4_irq
+extern const ConnectionRow kInterruptMap[];  // onto M4_HUB.m4_irq
 extern const size_t kInterruptMapCount;
-extern const MapRow kWakeupMap[];  // onto prcmu_p1.swedu_state
+extern const ConnectionRow kWakeupMap[];  // onto prcmu_p1.swedu_state
 extern const size_t kWakeupMapCount;
 
 // ---- address map ------------------------------------------------------------
 
-struct Window {
-  uint64_t first;
-  uint64_t last;
-  const char* target;  // child instance, or "" for a published port of the top
-  const char* port;
-  uint64_t target_first;
-  uint64_t target_last;
-};
-
 struct DecoderMap {
   const char* decoder;
-  const Window* windows;  // in the order they are laid
+  const WindowRow* windows;  // in the order they are laid
   size_t count;
 };
 
@@ -105,7 +85,7 @@ extern const size_t kBusFeedCount;
 
 struct MapperRow {
   const char* mapper;
-  PRCMU__PVBusMapperControl Component__PRCMU::*control;
+  const char* control;  // the top's internal port that answers the mapper's remap
   const char* out0;  // stage on output 0
   const char* out0_port;
   const char* out1;  // stage on output 1, or nullptr when not connected
@@ -114,6 +94,14 @@ struct MapperRow {
 
 extern const MapperRow kMappers[];
 extern const size_t kMapperCount;
+
+// The joins of the address map and of the other connections, in the order
+// they are made: the bus roads first, then every other published port, the
+// lines between the children, the hub's interrupt map, the protection lines
+// into the gate and the wake-up events.
+std::vector<ConnectionRow> connection_rows();
+// Every decoder window, decoder by decoder in the order they are laid.
+std::vector<WindowRow> window_rows();
 
 }  // namespace top_tables
 }  // namespace PRCMU_NMS

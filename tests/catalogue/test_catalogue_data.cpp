@@ -14,8 +14,8 @@ namespace cat = PRCMU_NMS::catalogue;
 
 namespace {
 
-const cat::TypeSpec& type_of(const std::string& name) {
-  const cat::TypeSpec* t = cat::find_type(name);
+const cat::TypeRow& type_of(const std::string& name) {
+  const cat::TypeRow* t = cat::find_type(name);
   if (t == nullptr) {
     ADD_FAILURE() << "no type " << name;
     return cat::kTypes[0];
@@ -23,21 +23,21 @@ const cat::TypeSpec& type_of(const std::string& name) {
   return *t;
 }
 
-const cat::ParamSpec* param_of(const cat::TypeSpec& t, const std::string& name) {
+const cat::ParamRow* param_of(const cat::TypeRow& t, const std::string& name) {
   for (size_t i = 0; i < t.param_count; ++i) {
     if (name == t.params[i].name) return &t.params[i];
   }
   return nullptr;
 }
 
-const cat::SubSpec* sub_of(const cat::TypeSpec& t, const std::string& instance) {
+const cat::SubComponentRow* sub_of(const cat::TypeRow& t, const std::string& instance) {
   for (size_t i = 0; i < t.sub_count; ++i) {
     if (instance == t.subs[i].instance) return &t.subs[i];
   }
   return nullptr;
 }
 
-const cat::FilterEntrySpec* entry_of(const cat::FilterSpec& f, const std::string& name) {
+const cat::FilterEntryRow* entry_of(const cat::FilterRow& f, const std::string& name) {
   for (size_t i = 0; i < f.entry_count; ++i) {
     if (name == f.entries[i].name) return &f.entries[i];
   }
@@ -52,9 +52,9 @@ std::string type_at_path(const std::string& root, const std::string& path) {
   while (pos <= path.size()) {
     size_t dot = path.find('.', pos);
     std::string step = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
-    const cat::TypeSpec* t = cat::find_type(type);
+    const cat::TypeRow* t = cat::find_type(type);
     if (t == nullptr) return "";
-    const cat::SubSpec* s = sub_of(*t, step);
+    const cat::SubComponentRow* s = sub_of(*t, step);
     if (s == nullptr) return "";
     type = s->type;
     if (dot == std::string::npos) break;
@@ -64,7 +64,7 @@ std::string type_at_path(const std::string& root, const std::string& path) {
 }
 
 size_t published_instances(const std::string& type) {
-  const cat::TypeSpec* t = cat::find_type(type);
+  const cat::TypeRow* t = cat::find_type(type);
   if (t == nullptr || !t->publishes) return 0;
   size_t n = 1;
   for (size_t i = 0; i < t->sub_count; ++i) n += published_instances(t->subs[i].type);
@@ -132,13 +132,13 @@ TEST(CatalogueTypes, ThirtyTypesInFactoryOrder) {
 
 TEST(CatalogueTypes, EveryParameterMatchesTheGlobalIndex) {
   for (size_t i = 0; i < cat::kTypeCount; ++i) {
-    const cat::TypeSpec& t = cat::kTypes[i];
+    const cat::TypeRow& t = cat::kTypes[i];
     if (t.param_count > 0) {
       ASSERT_NE(t.params, nullptr) << t.type;
     }
     std::set<std::string> names;
     for (size_t k = 0; k < t.param_count; ++k) {
-      const cat::ParamSpec& p = t.params[k];
+      const cat::ParamRow& p = t.params[k];
       SCOPED_TRACE(std::string(t.type) + "." + p.name);
       ASSERT_LT(p.index, cat::kGlobalParamCount);
       EXPECT_STREQ(cat::kGlobalParamNames[p.index], p.name);
@@ -179,7 +179,7 @@ TEST(CatalogueTypes, PublishingOrderOfParameters) {
       {"TZSwitch", {"secure", "normal"}},
   };
   for (const auto& o : orders) {
-    const cat::TypeSpec& t = type_of(o.first);
+    const cat::TypeRow& t = type_of(o.first);
     ASSERT_EQ(t.param_count, o.second.size()) << o.first;
     for (size_t i = 0; i < o.second.size(); ++i) EXPECT_EQ(t.params[i].name, o.second[i]) << o.first << " #" << i;
   }
@@ -247,7 +247,7 @@ TEST(CatalogueTypes, ExactTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.param + " " + c.field);
-    const cat::TypeSpec& t = type_of(c.type);
+    const cat::TypeRow& t = type_of(c.type);
     std::string field = c.field;
     const char* got = nullptr;
     if (std::string(c.param).empty()) {
@@ -255,7 +255,7 @@ TEST(CatalogueTypes, ExactTexts) {
       if (field == "version") got = t.version;
       if (field == "component_type") got = t.component_type;
     } else {
-      const cat::ParamSpec* p = param_of(t, c.param);
+      const cat::ParamRow* p = param_of(t, c.param);
       ASSERT_NE(p, nullptr);
       if (field == "description") got = p->description;
       if (field == "default_text") got = p->default_text;
@@ -290,7 +290,7 @@ TEST(CatalogueTypes, IntegerDefaults) {
       {"THSENS", "filename", cat::kText, 0},             {"SCR", "filename", cat::kText, 0},
   };
   for (const Case& c : cases) {
-    const cat::ParamSpec* p = param_of(type_of(c.type), c.param);
+    const cat::ParamRow* p = param_of(type_of(c.type), c.param);
     ASSERT_NE(p, nullptr) << c.type << "." << c.param;
     EXPECT_EQ(p->type, c.type_code) << c.type << "." << c.param;
     EXPECT_EQ(p->default_int, c.value) << c.type << "." << c.param;
@@ -300,9 +300,9 @@ TEST(CatalogueTypes, IntegerDefaults) {
 TEST(CatalogueTypes, OnlyTimerCmpNbrHasABoundAndOnlyTheSwitchIsRunTime) {
   std::vector<std::string> bounded, runtime;
   for (size_t i = 0; i < cat::kTypeCount; ++i) {
-    const cat::TypeSpec& t = cat::kTypes[i];
+    const cat::TypeRow& t = cat::kTypes[i];
     for (size_t k = 0; k < t.param_count; ++k) {
-      const cat::ParamSpec& p = t.params[k];
+      const cat::ParamRow& p = t.params[k];
       std::string full = std::string(t.type) + "." + p.name;
       if (p.min != INT64_MIN || p.max != INT64_MAX) bounded.push_back(full);
       if (p.runtime) runtime.push_back(full);
@@ -310,7 +310,7 @@ TEST(CatalogueTypes, OnlyTimerCmpNbrHasABoundAndOnlyTheSwitchIsRunTime) {
   }
   EXPECT_EQ(bounded, std::vector<std::string>{"tbm.TIMER_CMP_NBR"});
   EXPECT_EQ(runtime, (std::vector<std::string>{"TZSwitch.secure", "TZSwitch.normal"}));
-  const cat::ParamSpec* cmp = param_of(type_of("tbm"), "TIMER_CMP_NBR");
+  const cat::ParamRow* cmp = param_of(type_of("tbm"), "TIMER_CMP_NBR");
   ASSERT_NE(cmp, nullptr);
   EXPECT_EQ(cmp->min, INT64_MIN);
   EXPECT_EQ(cmp->max, 8);
@@ -320,7 +320,7 @@ TEST(CatalogueTypes, PropertyFields) {
   const std::set<std::string> silent = {"comparator", "OrGate8"};
   const std::set<std::string> with_manual = {"TZSwitch", "RAMDevice", "OrGate8"};
   for (size_t i = 0; i < cat::kTypeCount; ++i) {
-    const cat::TypeSpec& t = cat::kTypes[i];
+    const cat::TypeRow& t = cat::kTypes[i];
     SCOPED_TRACE(t.type);
     bool is_silent = silent.count(t.type) != 0;
     EXPECT_EQ(t.publishes, !is_silent);
@@ -338,7 +338,7 @@ TEST(CatalogueTypes, PropertyFields) {
 // ---------------------------------------------------------------- sub-components
 
 TEST(CatalogueTree, SubComponentsInPublishingOrder) {
-  const cat::TypeSpec& top = type_of("PRCMU");
+  const cat::TypeRow& top = type_of("PRCMU");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"M4_HUB", "M4_HUB"},           {"TCM_PRGM", "ramdevice_fm"},         {"TCM_DATA", "ramdevice_fm"},
       {"pvbusdecoder1", "PVBusDecoder"}, {"pvbusdecoder2", "PVBusDecoder"}, {"main_decoder", "PVBusDecoder"},
@@ -359,9 +359,9 @@ TEST(CatalogueTree, SubComponentsInPublishingOrder) {
 
 TEST(CatalogueTree, EverySubTypeIsKnownAndFilterNamesFollowTheRule) {
   for (size_t i = 0; i < cat::kTypeCount; ++i) {
-    const cat::TypeSpec& t = cat::kTypes[i];
+    const cat::TypeRow& t = cat::kTypes[i];
     for (size_t k = 0; k < t.sub_count; ++k) {
-      const cat::SubSpec& s = t.subs[k];
+      const cat::SubComponentRow& s = t.subs[k];
       SCOPED_TRACE(std::string(t.type) + "." + s.instance);
       EXPECT_TRUE(cat::find_type(s.type) != nullptr || is_platform_type(s.type)) << s.type;
       EXPECT_EQ(sub_of(t, s.instance), &s) << "instance name used twice";
@@ -402,13 +402,13 @@ TEST(CatalogueFilters, SixtySevenFiltersEachMarkedOnItsChild) {
   ASSERT_EQ(cat::kFilterCount, 67u);
   std::set<std::string> names;
   for (size_t i = 0; i < cat::kFilterCount; ++i) {
-    const cat::FilterSpec& f = cat::kFilters[i];
+    const cat::FilterRow& f = cat::kFilters[i];
     SCOPED_TRACE(f.name);
     EXPECT_TRUE(names.insert(f.name).second) << "duplicate";
     EXPECT_EQ(cat::find_filter(f.name), &f);
-    const cat::TypeSpec* parent = cat::find_type(f.parent_type);
+    const cat::TypeRow* parent = cat::find_type(f.parent_type);
     ASSERT_NE(parent, nullptr);
-    const cat::SubSpec* s = sub_of(*parent, f.child_instance);
+    const cat::SubComponentRow* s = sub_of(*parent, f.child_instance);
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->type, f.child_type);
     ASSERT_NE(s->filter, nullptr);
@@ -418,11 +418,11 @@ TEST(CatalogueFilters, SixtySevenFiltersEachMarkedOnItsChild) {
   // And the reverse: every sub-component marked filtered has its filter.
   size_t marked = 0;
   for (size_t i = 0; i < cat::kTypeCount; ++i) {
-    const cat::TypeSpec& t = cat::kTypes[i];
+    const cat::TypeRow& t = cat::kTypes[i];
     for (size_t k = 0; k < t.sub_count; ++k) {
       if (t.subs[k].filter == nullptr) continue;
       ++marked;
-      const cat::FilterSpec* f = cat::find_filter(t.subs[k].filter);
+      const cat::FilterRow* f = cat::find_filter(t.subs[k].filter);
       ASSERT_NE(f, nullptr) << t.subs[k].filter;
       EXPECT_STREQ(f->parent_type, t.type);
       EXPECT_STREQ(f->child_instance, t.subs[k].instance);
@@ -435,12 +435,12 @@ TEST(CatalogueFilters, SixtySevenFiltersEachMarkedOnItsChild) {
 
 TEST(CatalogueFilters, EntriesAreConsistentWithIdsAndTypes) {
   for (size_t i = 0; i < cat::kFilterCount; ++i) {
-    const cat::FilterSpec& f = cat::kFilters[i];
-    const cat::TypeSpec* parent = cat::find_type(f.parent_type);
-    const cat::TypeSpec* child = cat::find_type(f.child_type);
+    const cat::FilterRow& f = cat::kFilters[i];
+    const cat::TypeRow* parent = cat::find_type(f.parent_type);
+    const cat::TypeRow* child = cat::find_type(f.child_type);
     ASSERT_NE(parent, nullptr);
     for (size_t k = 0; k < f.entry_count; ++k) {
-      const cat::FilterEntrySpec& e = f.entries[k];
+      const cat::FilterEntryRow& e = f.entries[k];
       SCOPED_TRACE(std::string(f.name) + ":" + e.name);
       int n = cat::global_param_index(e.name);
       ASSERT_GE(n, 0);
@@ -467,7 +467,7 @@ TEST(CatalogueFilters, EntriesAreConsistentWithIdsAndTypes) {
       }
       // A child of the model's own publishing types has the parameter the entry names.
       if (child != nullptr && child->publishes) {
-        const cat::ParamSpec* p = param_of(*child, e.name);
+        const cat::ParamRow* p = param_of(*child, e.name);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->type, e.type);
       }
@@ -518,9 +518,9 @@ TEST(CatalogueFilters, SpotEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + ":" + c.entry);
-    const cat::FilterSpec* f = cat::find_filter(c.filter);
+    const cat::FilterRow* f = cat::find_filter(c.filter);
     ASSERT_NE(f, nullptr);
-    const cat::FilterEntrySpec* e = entry_of(*f, c.entry);
+    const cat::FilterEntryRow* e = entry_of(*f, c.entry);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->id, c.id);
     EXPECT_EQ(e->action, c.action);
@@ -578,16 +578,16 @@ TEST(CatalogueFilters, RecordsOfPublishedEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.filter) + ":" + c.entry);
-    const cat::FilterSpec* f = cat::find_filter(c.filter);
+    const cat::FilterRow* f = cat::find_filter(c.filter);
     ASSERT_NE(f, nullptr);
-    const cat::FilterEntrySpec* e = entry_of(*f, c.entry);
+    const cat::FilterEntryRow* e = entry_of(*f, c.entry);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->type, c.type);
     EXPECT_STREQ(e->description, c.description);
     EXPECT_EQ(e->default_int, c.default_int);
     EXPECT_STREQ(e->default_text, c.default_text);
   }
-  const cat::FilterSpec* ioctrl = cat::find_filter("IOCTRL_0_of_IOCTRL_to_prcmu_p2");
+  const cat::FilterRow* ioctrl = cat::find_filter("IOCTRL_0_of_IOCTRL_to_prcmu_p2");
   ASSERT_NE(ioctrl, nullptr);
   EXPECT_EQ(ioctrl->entry_count, 6u);
   for (size_t i = 0; i < ioctrl->entry_count; ++i) {

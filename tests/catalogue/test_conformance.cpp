@@ -1,15 +1,20 @@
 // Every model type through its factory: catalogue ids follow the global index,
 // every published parameter is bound to a member and every binding is
-// published, register offsets are unique, and the instance is of its class.
+// published, register rows are unique per offset and direction, the published
+// ports are those of the port rows (name, direction, element count, protocol,
+// in row order), and building the type reports no diagnostic (a row naming a
+// port, child or window target that does not exist is reported).
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "catalogue/catalogue_data.h"
 #include "catalogue/components.h"
 #include "catalogue/factories.h"
+#include "platform/sg_diag.h"
 
 namespace PRCMU_NMS {
 namespace {
@@ -20,27 +25,61 @@ template <class T>
 struct is_placeholder<T, std::void_t<decltype(T::kPlaceholder)>> : std::true_type {};
 
 template <class C>
+void check_ports(C& c) {
+  const auto& rows = C::rows().ports;
+  std::vector<const PortRow<C>*> published;
+  for (const auto& r : rows)
+    if (r.published) published.push_back(&r);
+  // The component's own "$control" comes first, then the rows in order.
+  const std::vector<sg::PublishedPort>& ports = c.publishedPorts();
+  ASSERT_EQ(ports.size(), published.size() + 1);
+  EXPECT_EQ(ports[0].name, "$control");
+  for (size_t i = 0; i < published.size(); ++i) {
+    const PortRow<C>& r = *published[i];
+    const sg::PublishedPort& p = ports[i + 1];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(p.name, r.name);
+    EXPECT_EQ(p.direction, r.direction);
+    EXPECT_EQ(p.is_array, r.array);
+    ASSERT_EQ(p.elements.size(), r.count);
+    for (unsigned k = 0; k < r.count; ++k) {
+      ASSERT_NE(p.elements[k], nullptr) << k;
+      EXPECT_EQ(p.protocol, p.elements[k]->protocol());
+      if (r.member != nullptr) {
+        EXPECT_EQ(p.elements[k], r.member(c, k)) << k;
+      } else {
+        const std::unique_ptr<sg::Port> fresh = make_protocol_port(r.owned);
+        EXPECT_STREQ(p.elements[k]->protocol(), fresh->protocol()) << k;
+      }
+    }
+  }
+}
+
+template <class C>
 void check_type(const char* type, FactoryFn factory) {
   SCOPED_TRACE(type);
-  const catalogue::TypeSpec* t = catalogue::find_type(type);
+  const catalogue::TypeRow* t = catalogue::find_type(type);
   ASSERT_NE(t, nullptr);
   for (size_t i = 0; i < t->param_count; ++i)
     EXPECT_STREQ(catalogue::kGlobalParamNames[t->params[i].index], t->params[i].name);
 
   sg::SimulationContext context;
   sg::Params params;
+  const uint64_t errors_before = sg::error_count();
   sg::ComponentFactory* f = factory();
   sg::ComponentBase* obj = f->instantiate("inst", &context, params);
   f->dereference();
+  EXPECT_EQ(sg::error_count(), errors_before) << "building the type reported a diagnostic";
   ASSERT_NE(obj, nullptr);
   C* c = dynamic_cast<C*>(obj);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->getClassName(), std::string("Component__") + type);
-  EXPECT_NE(obj->findPort("$control"), nullptr);
+  EXPECT_STREQ(C::rows().type, type);
+  check_ports(*c);
 
   if constexpr (!is_placeholder<C>::value) {
     std::set<std::string> bound;
-    for (const auto& b : C::spec().params) bound.insert(b.name);
+    for (const auto& b : C::rows().params) bound.insert(b.name);
     std::set<std::string> published;
     for (size_t i = 0; i < t->param_count; ++i) published.insert(t->params[i].name);
     if (t->publishes) {
@@ -50,8 +89,15 @@ void check_type(const char* type, FactoryFn factory) {
     }
     for (const std::string& name : bound)
       EXPECT_EQ(c->paramNameToParamAccessFuncID(name) & 0xF0000000u, 0x10000000u) << name;
-    std::set<uint32_t> offsets;
-    for (const auto& r : C::spec().registers) EXPECT_TRUE(offsets.insert(r.offset).second) << r.name;
+    std::set<std::pair<uint32_t, bool>> served;
+    for (const auto& r : C::rows().registers) {
+      if (r.readable()) {
+        EXPECT_TRUE(served.insert({r.offset, false}).second) << r.name << " read";
+      }
+      if (r.writable()) {
+        EXPECT_TRUE(served.insert({r.offset, true}).second) << r.name << " write";
+      }
+    }
   }
   delete obj;
 }

@@ -11,6 +11,7 @@
 #include "catalogue/placeholders.h"
 #include "catalogue/skeleton.h"
 #include "common/or_gate8.h"
+#include "tests/support/harness.h"
 #include "platform/sg_diag.h"
 
 namespace PRCMU_NMS {
@@ -20,73 +21,90 @@ std::vector<std::string>* g_log = nullptr;
 
 sg::ComponentFactory* null_factory() { return nullptr; }
 
+// A component of a test's own, made as a factory makes it: the object, then
+// the skeleton's construction.
+template <class T>
+std::unique_ptr<T> make(const char* name, sg::SimulationContext* context, const sg::Params& params) {
+  auto c = std::make_unique<T>(name, context, params);
+  c->construct(params);
+  return c;
+}
+
 // A leaf that records what reaches it.
 class Component__Probe : public Skeleton<Component__Probe> {
  public:
   static constexpr const char* kClassName = "Component__Probe";
-  Component__Probe(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
-    construct(p);
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Probe>& rows() {
+    static const ComponentRows<Component__Probe> r = [] {
+      ComponentRows<Component__Probe> t("PORT_SPY");
+      t.params = {{"verbose", &Component__Probe::verbose},
+                  {"enabled", &Component__Probe::enabled},
+                  {"ip_port", &Component__Probe::ip_port}};
+      return t;
+    }();
+    return r;
   }
-  static const ComponentSpec<Component__Probe>& spec() {
-    static const ComponentSpec<Component__Probe> s{
-        "PORT_SPY",
-        {{"verbose", &Component__Probe::verbose}, {"enabled", &Component__Probe::enabled},
-         {"ip_port", &Component__Probe::ip_port}},
-        {},
-        {}};
-    return s;
-  }
-  void control_port__configure(const sg::Params& p) {
+  void control_port__configure(const sg::Params& p) override {
     std::string values;
     for (const auto& v : p.values()) values += " " + v.first + "=" + v.second;
     g_log->push_back(getName() + ".configure" + values);
     Skeleton::control_port__configure(p);
   }
-  void init() { g_log->push_back(getName() + ".init"); }
-  void interconnect() { g_log->push_back(getName() + ".interconnect"); }
-  void reset(int level) { g_log->push_back(getName() + ".reset" + std::to_string(level)); }
-  void loadApplicationFile(const std::string& name) { g_log->push_back(getName() + ".load " + name); }
-  void step() { g_log->push_back(getName() + ".step"); }
-  void disconnect() { g_log->push_back(getName() + ".disconnect"); }
-  void terminate() { g_log->push_back(getName() + ".terminate"); }
+  void init() override { g_log->push_back(getName() + ".init"); }
+  void interconnect() override { g_log->push_back(getName() + ".interconnect"); }
+  void reset(int level) override { g_log->push_back(getName() + ".reset" + std::to_string(level)); }
+  void loadApplicationFile(const std::string& name) override { g_log->push_back(getName() + ".load " + name); }
+  void step() override { g_log->push_back(getName() + ".step"); }
+  void disconnect() override { g_log->push_back(getName() + ".disconnect"); }
+  void terminate() override { g_log->push_back(getName() + ".terminate"); }
   bool verbose = false;
   bool enabled = false;
   int32_t ip_port = 0;
 };
-
-struct ProbeFactory : sg::BasicComponentFactory {
-  void dereference() override { delete this; }
-  sg::ComponentBase* instantiate(const std::string& n, sg::SimulationContext* c, const sg::Params& p) override {
-    return new Component__Probe(n.c_str(), c, p);
-  }
-};
-sg::ComponentFactory* probe_factory() { return new ProbeFactory(); }
 
 // A composite with registers, typed parameters and three children, one of
 // which cannot be created.
 class Component__Box : public Skeleton<Component__Box> {
  public:
   static constexpr const char* kClassName = "Component__Box";
-  Component__Box(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
-    construct(p);
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Box>& rows() {
+    using C = Component__Box;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("PRCMU");
+      t.params = {{"prcmu_start", &C::prcmu_start}, {"ca53x4_start", &C::ca53x4_start},
+                  {"sass_start", &C::sass_start},   {"size", &C::size},
+                  {"ip_port", &C::port},            {"filename", &C::filename}};
+      RegisterRow<C> a;
+      a.offset = 0x0;
+      a.name = "REG_A";
+      a.reset_value = 0x11;
+      a.word = word<&C::regs>(0);
+      RegisterRow<C> b = a;
+      b.offset = 0x4;
+      b.name = "REG_B";
+      b.reset_value = 0x22;
+      b.word = word<&C::regs>(1);
+      // An alias of REG_B: not listed, not restored by a reset.
+      RegisterRow<C> alias = b;
+      alias.offset = 0x8;
+      alias.name = "REG_B_ALIAS";
+      alias.kind = RegKind::Alias;
+      alias.target = alias.word;
+      alias.word = {};
+      t.registers = {a, b, alias};
+      t.own_children = {{"first", &harness::test_factory<Component__Probe>, nullptr},
+                        {"broken", &null_factory, nullptr},
+                        {"wrong", &harness::test_factory<Component__Probe>, nullptr},
+                        {"last", &harness::test_factory<Component__Probe>, nullptr}};
+      t.expected = {expect<Component__Probe>("first"), expect<Component__OrGate8>("wrong"),
+                    expect<Component__Probe>("last")};
+      return t;
+    }();
+    return r;
   }
-  static const ComponentSpec<Component__Box>& spec() {
-    static const ComponentSpec<Component__Box> s{
-        "PRCMU",
-        {{"prcmu_start", &Component__Box::prcmu_start},
-         {"ca53x4_start", &Component__Box::ca53x4_start},
-         {"sass_start", &Component__Box::sass_start},
-         {"size", &Component__Box::size},
-         {"ip_port", &Component__Box::port},
-         {"filename", &Component__Box::filename}},
-        {{0x0, "REG_A", 0x11, &Component__Box::reg_a}, {0x4, "REG_B", 0x22, &Component__Box::reg_b}},
-        {{"first", &probe_factory, nullptr, &is_a<Component__Probe>},
-         {"broken", &null_factory, nullptr, nullptr},
-         {"wrong", &probe_factory, nullptr, &is_a<Component__OrGate8>},
-         {"last", &probe_factory, nullptr, &is_a<Component__Probe>}}};
-    return s;
-  }
-  void reset(int level) {
+  void reset(int level) override {
     seen_at_reset = {reg_a, reg_b};
     g_log->push_back("box.reset" + std::to_string(level));
     Skeleton::reset(level);
@@ -95,7 +113,9 @@ class Component__Box : public Skeleton<Component__Box> {
   uint64_t size = 0;
   int32_t port = 0;
   std::string filename;
-  uint32_t reg_a = 0, reg_b = 0;
+  uint32_t regs[2] = {0, 0};
+  uint32_t& reg_a = regs[0];
+  uint32_t& reg_b = regs[1];
   std::vector<uint32_t> seen_at_reset;
 };
 
@@ -104,31 +124,21 @@ class Component__Recorder : public Skeleton<Component__Recorder> {
  public:
   static constexpr const char* kClassName = "Component__Recorder";
   Component__Recorder(const char* name, sg::SimulationContext* c, const sg::Params& p)
-      : Skeleton(name, c, p), received(p) {
-    construct(p);
-  }
-  static const ComponentSpec<Component__Recorder>& spec() {
-    static const ComponentSpec<Component__Recorder> s{
-        "PORT_SPY",
-        {{"verbose", &Component__Recorder::verbose}, {"enabled", &Component__Recorder::enabled},
-         {"ip_port", &Component__Recorder::ip_port}},
-        {},
-        {}};
-    return s;
+      : Skeleton(name, c, p), received(p) {}
+  static const ComponentRows<Component__Recorder>& rows() {
+    using C = Component__Recorder;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("PORT_SPY");
+      t.params = {{"verbose", &C::verbose}, {"enabled", &C::enabled}, {"ip_port", &C::ip_port}};
+      return t;
+    }();
+    return r;
   }
   sg::Params received;
   bool verbose = false;
   bool enabled = false;
   int32_t ip_port = 0;
 };
-
-struct RecorderFactory : sg::BasicComponentFactory {
-  void dereference() override { delete this; }
-  sg::ComponentBase* instantiate(const std::string& n, sg::SimulationContext* c, const sg::Params& p) override {
-    return new Component__Recorder(n.c_str(), c, p);
-  }
-};
-sg::ComponentFactory* recorder_factory() { return new RecorderFactory(); }
 
 // A composite whose children pass through parameter filters: one with a fixed
 // and a re-defaulted entry, one with entries forwarded from the parent's own
@@ -137,21 +147,21 @@ sg::ComponentFactory* recorder_factory() { return new RecorderFactory(); }
 class Component__Parent : public Skeleton<Component__Parent> {
  public:
   static constexpr const char* kClassName = "Component__Parent";
-  Component__Parent(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
-    construct(p);
-  }
-  static const ComponentSpec<Component__Parent>& spec() {
-    static const ComponentSpec<Component__Parent> s{
-        "PRCMU",
-        {{"prcmu_start", &Component__Parent::prcmu_start},
-         {"ca53x4_start", &Component__Parent::ca53x4_start},
-         {"sass_start", &Component__Parent::sass_start}},
-        {},
-        {{"tcm", &recorder_factory, "TCM_PRGM_of_ramdevice_fm_to_PRCMU", &is_a<Component__Recorder>},
-         {"p2", &recorder_factory, "prcmu_p2_of_prcmu_p2_to_PRCMU", &is_a<Component__Recorder>},
-         {"missing", &null_factory, "TCM_DATA_of_ramdevice_fm_to_PRCMU", nullptr},
-         {"state", &DeviceState_wr_GetFactory, nullptr, nullptr}}};
-    return s;
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Parent>& rows() {
+    using C = Component__Parent;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("PRCMU");
+      t.params = {{"prcmu_start", &C::prcmu_start}, {"ca53x4_start", &C::ca53x4_start},
+                  {"sass_start", &C::sass_start}};
+      t.own_children = {{"tcm", &harness::test_factory<Component__Recorder>, "TCM_PRGM_of_ramdevice_fm_to_PRCMU"},
+                        {"p2", &harness::test_factory<Component__Recorder>, "prcmu_p2_of_prcmu_p2_to_PRCMU"},
+                        {"missing", &null_factory, "TCM_DATA_of_ramdevice_fm_to_PRCMU"},
+                        {"state", &DeviceState_wr_GetFactory, nullptr}};
+      t.expected = {expect<Component__Recorder>("tcm"), expect<Component__Recorder>("p2")};
+      return t;
+    }();
+    return r;
   }
   uint32_t prcmu_start = 0, ca53x4_start = 0, sass_start = 0;
 };
@@ -161,20 +171,17 @@ class Component__Parent : public Skeleton<Component__Parent> {
 class Component__Bounded : public Skeleton<Component__Bounded> {
  public:
   static constexpr const char* kClassName = "Component__Bounded";
-  Component__Bounded(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
-    construct(p);
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Bounded>& rows() {
+    using C = Component__Bounded;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("tbm");
+      t.params = {{"verbose", &C::verbose}, {"start_tbm", &C::start_tbm}, {"TIMER_CMP_NBR", &C::cmp_nbr}};
+      return t;
+    }();
+    return r;
   }
-  static const ComponentSpec<Component__Bounded>& spec() {
-    static const ComponentSpec<Component__Bounded> s{
-        "tbm",
-        {{"verbose", &Component__Bounded::verbose},
-         {"start_tbm", &Component__Bounded::start_tbm},
-         {"TIMER_CMP_NBR", &Component__Bounded::cmp_nbr}},
-        {},
-        {}};
-    return s;
-  }
-  void connect_ports() { cmp_nbr_before_last_write = cmp_nbr; }
+  void connect_ports() override { cmp_nbr_before_last_write = cmp_nbr; }
   bool verbose = false, start_tbm = false;
   uint32_t cmp_nbr = 0, cmp_nbr_before_last_write = 0;
 };
@@ -183,21 +190,18 @@ class Component__Bounded : public Skeleton<Component__Bounded> {
 class Component__Fused : public Skeleton<Component__Fused> {
  public:
   static constexpr const char* kClassName = "Component__Fused";
-  Component__Fused(const char* name, sg::SimulationContext* c, const sg::Params& p) : Skeleton(name, c, p) {
-    construct(p);
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Fused>& rows() {
+    using C = Component__Fused;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("SCR");
+      t.params = {{"filename", &C::filename}, {"error_level", &C::error_level}, {"verbose", &C::verbose},
+                  {"value", &C::value}};
+      return t;
+    }();
+    return r;
   }
-  static const ComponentSpec<Component__Fused>& spec() {
-    static const ComponentSpec<Component__Fused> s{
-        "SCR",
-        {{"filename", &Component__Fused::filename},
-         {"error_level", &Component__Fused::error_level},
-         {"verbose", &Component__Fused::verbose},
-         {"value", &Component__Fused::value}},
-        {},
-        {}};
-    return s;
-  }
-  void connect_ports() { filename_before_last_write = filename; }
+  void connect_ports() override { filename_before_last_write = filename; }
   std::string filename, filename_before_last_write;
   uint32_t error_level = 0, value = 0;
   bool verbose = false;
@@ -232,7 +236,8 @@ class SkeletonTest : public ::testing::Test {
 
 TEST_F(SkeletonTest, ForwardingInCreationOrderSkipsMissingChildren) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   EXPECT_EQ(box.child("broken"), nullptr);
   EXPECT_EQ(box.child("wrong"), nullptr);  // created and owned, but not wired
   EXPECT_NE(box.child("last"), nullptr);
@@ -244,7 +249,8 @@ TEST_F(SkeletonTest, ForwardingInCreationOrderSkipsMissingChildren) {
 
 TEST_F(SkeletonTest, ControlResetRestoresRegistersFirstSelfResetDoesNot) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   EXPECT_EQ(box.reg_a, 0x11u);
   box.reg_a = 0xAA;
   box.reg_b = 0xBB;
@@ -260,8 +266,10 @@ TEST_F(SkeletonTest, ControlResetRestoresRegistersFirstSelfResetDoesNot) {
 
 TEST_F(SkeletonTest, PropertiesAndServiceBehaviours) {
   sg::Params p;
-  Component__Box box("box", &context, p);
-  Component__OrGate8 gate("gate", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
+  auto gate_owner = make<Component__OrGate8>("gate", &context, p);
+  Component__OrGate8& gate = *gate_owner;
   EXPECT_EQ(box.properties.size(), 21u);
   EXPECT_EQ(box.control_port__getProperty("default_view"), "auto");
   EXPECT_EQ(box.control_port__getProperty("factory_namespace"), "PRCMU_NMS");
@@ -283,7 +291,8 @@ TEST_F(SkeletonTest, ParametersTakeDefaultsAndAreClampedOnlyAtTheEnd) {
   sg::Params p;
   p["prcmu_start"] = "";
   p["ca53x4_start"] = "7";
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   EXPECT_EQ(box.prcmu_start, 0u);
   EXPECT_EQ(box.ca53x4_start, 7u);
   EXPECT_EQ(box.sass_start, 0u);
@@ -294,7 +303,8 @@ TEST_F(SkeletonTest, ParametersTakeDefaultsAndAreClampedOnlyAtTheEnd) {
 
 TEST_F(SkeletonTest, AccessorsStoreByTypeAndReportUnknownIds) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   struct Case {
     uint32_t id;
     int64_t write;
@@ -311,7 +321,8 @@ TEST_F(SkeletonTest, AccessorsStoreByTypeAndReportUnknownIds) {
     EXPECT_EQ(box.parameter_read_func(c.id, &v), eslapi::CADI_STATUS_OK);
     EXPECT_EQ(v, c.read_back) << std::hex << c.id;
   }
-  Component__Probe probe("probe", &context, p);
+  auto probe_owner = make<Component__Probe>("probe", &context, p);
+  Component__Probe& probe = *probe_owner;
   const int64_t two = 2;
   probe.parameter_write_func(0x10000006, &two);
   EXPECT_TRUE(probe.verbose);
@@ -336,7 +347,8 @@ TEST_F(SkeletonTest, AccessorsStoreByTypeAndReportUnknownIds) {
 
 TEST_F(SkeletonTest, DebugPortListsParameterDescriptions) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   eslapi::CADIParameterInfo_t out[10];
   uint32_t n = 99;
   EXPECT_EQ(box.cadiPort__GetParameters(1, 10, &n, out), eslapi::CADI_STATUS_OK);
@@ -365,7 +377,8 @@ TEST_F(SkeletonTest, DebugPortListsParameterDescriptions) {
 
 TEST_F(SkeletonTest, ConfigureBuildsTheViewAndTerminateReleasesIt) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(box.control_port);
   EXPECT_EQ(box.cadi(), nullptr);
@@ -410,7 +423,8 @@ TEST_F(SkeletonTest, OrGateViewListsOnlyEtfr) {
   EXPECT_STREQ(table[0].name, "ETFR");
   EXPECT_EQ(table[0].regNumber, 0u);
   sg::Params p;
-  Component__OrGate8 gate("gate", &context, p);
+  auto gate_owner = make<Component__OrGate8>("gate", &context, p);
+  Component__OrGate8& gate = *gate_owner;
   EXPECT_TRUE(gate.parameterInfos().empty());
   testing::internal::CaptureStdout();
   int64_t v = 0;
@@ -421,7 +435,8 @@ TEST_F(SkeletonTest, OrGateViewListsOnlyEtfr) {
 
 TEST_F(SkeletonTest, EveryLifecycleEntryReachesTheChildrenInOrderWithItsArgument) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(box.control_port);
   sg::Params cfg;
@@ -444,7 +459,8 @@ TEST_F(SkeletonTest, EveryLifecycleEntryReachesTheChildrenInOrderWithItsArgument
 
 TEST_F(SkeletonTest, ControlPortServesAllEighteenBehavioursAndMarksTenLocalOnly) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(box.control_port);
   const struct {
@@ -490,7 +506,8 @@ TEST_F(SkeletonTest, BothReadsTakeThePublishedDefaultAndOnlyTheLastOneClamps) {
     SCOPED_TRACE(c.text ? c.text : "(absent)");
     sg::Params p;
     if (c.text) p["TIMER_CMP_NBR"] = c.text;
-    Component__Bounded b("b", &context, p);
+    auto b_owner = make<Component__Bounded>("b", &context, p);
+    Component__Bounded& b = *b_owner;
     EXPECT_EQ(b.cmp_nbr_before_last_write, c.before_last_write);
     EXPECT_EQ(b.cmp_nbr, c.stored);
   }
@@ -502,13 +519,15 @@ TEST_F(SkeletonTest, BothReadsTakeThePublishedDefaultAndOnlyTheLastOneClamps) {
     SCOPED_TRACE(c.text ? c.text : "(absent)");
     sg::Params p;
     if (c.text) p["filename"] = c.text;
-    Component__Fused f("f", &context, p);
+    auto f_owner = make<Component__Fused>("f", &context, p);
+    Component__Fused& f = *f_owner;
     EXPECT_EQ(f.filename_before_last_write, c.stored);
     EXPECT_EQ(f.filename, c.stored);
   }
   sg::Params p;
   p["ca53x4_start"] = "";
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   EXPECT_EQ(box.ca53x4_start, 15u);
 }
 
@@ -532,7 +551,8 @@ TEST_F(SkeletonTest, FilteredChildrenGetForcedValuesAndNewDefaults) {
     SCOPED_TRACE(c.what);
     sg::Params p;
     for (const auto& v : c.given) p.set(v.first, v.second);
-    Component__Parent parent("parent", &context, p);
+    auto parent_owner = make<Component__Parent>("parent", &context, p);
+    Component__Parent& parent = *parent_owner;
     auto* tcm = parent.child_as<Component__Recorder>("tcm");
     auto* p2 = parent.child_as<Component__Recorder>("p2");
     ASSERT_NE(tcm, nullptr);
@@ -544,7 +564,8 @@ TEST_F(SkeletonTest, FilteredChildrenGetForcedValuesAndNewDefaults) {
 
 TEST_F(SkeletonTest, EveryConfigureBuildsTheMapAndTheProxiesAfresh) {
   sg::Params p;
-  Component__Parent parent("parent", &context, p);
+  auto parent_owner = make<Component__Parent>("parent", &context, p);
+  Component__Parent& parent = *parent_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(parent.control_port);
   auto* tcm = parent.child_as<Component__Recorder>("tcm");
@@ -571,7 +592,8 @@ TEST_F(SkeletonTest, EveryConfigureBuildsTheMapAndTheProxiesAfresh) {
   }
 
   // A map asked for before any view exists is not the one kept.
-  Component__Parent early("early", &context, p);
+  auto early_owner = make<Component__Parent>("early", &context, p);
+  Component__Parent& early = *early_owner;
   PRCMU__Builtin__ControlProtocol host2;
   host2.connectTo(early.control_port);
   CADIMap before;
@@ -585,7 +607,8 @@ TEST_F(SkeletonTest, EveryConfigureBuildsTheMapAndTheProxiesAfresh) {
 
 TEST_F(SkeletonTest, ParameterProxyForwardsToTheChildThroughTheFilter) {
   sg::Params p;
-  Component__Parent parent("parent", &context, p);
+  auto parent_owner = make<Component__Parent>("parent", &context, p);
+  Component__Parent& parent = *parent_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(parent.control_port);
   host.configure(p);
@@ -600,7 +623,8 @@ TEST_F(SkeletonTest, ParameterProxyForwardsToTheChildThroughTheFilter) {
 
 TEST_F(SkeletonTest, ViewReadsAndWritesTheComponentsMembers) {
   sg::Params p;
-  Component__Box box("box", &context, p);
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(box.control_port);
   host.configure(p);
@@ -638,7 +662,9 @@ TEST_F(SkeletonTest, ViewReadsAndWritesTheComponentsMembers) {
   EXPECT_EQ(box.ca53x4_start, 3u);
   host.terminate();
 
-  Component__OrGate8 gate("gate", &context, p);
+  auto gate_owner = make<Component__OrGate8>("gate", &context, p);
+
+  Component__OrGate8& gate = *gate_owner;
   PRCMU__Builtin__ControlProtocol gate_host;
   gate_host.connectTo(gate.control_port);
   gate_host.configure(p);
@@ -658,7 +684,8 @@ TEST_F(SkeletonTest, PlaceholderReachesEachParameterOnlyThroughAccessorsOfItsKin
   sg::Params p;
   p["verbose"] = "2";
   p["filename"] = "in.txt";
-  Component__StandIn s("s", &context, p);
+  auto s_owner = make<Component__StandIn>("s", &context, p);
+  Component__StandIn& s = *s_owner;
   int64_t v = 0;
   EXPECT_EQ(s.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(v, 2);

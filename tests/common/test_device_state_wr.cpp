@@ -147,8 +147,8 @@ TEST_P(DeviceStateWrInit, SettingsReachTheDeviceState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DeviceStateWrInit,
-    testing::Values(InitCase{{}, 3}, InitCase{{{"resetn_sensitive", "false"}}, 4},
-                    InitCase{{{"resetn_sensitive", "false"}, {"bus_clock_sensitive", "false"}}, 5},
+    testing::Values(InitCase{{}, 3}, InitCase{{{"resetn_sensitive", "false"}}, 6},
+                    InitCase{{{"resetn_sensitive", "false"}, {"bus_clock_sensitive", "false"}}, 6},
                     InitCase{{{"resetn_sensitive", "false"},
                               {"bus_clock_sensitive", "false"},
                               {"kernel_clock_sensitive", "false"}},
@@ -156,6 +156,26 @@ INSTANTIATE_TEST_SUITE_P(
                     InitCase{{{"disabled", "2"}}, 3}, InitCase{{{"disabled", "0"}}, 3},
                     InitCase{{{"disabled", "1"}}, 1}, InitCase{{{"disabled", "7"}}, 1},
                     InitCase{{{"disabled", "-1"}}, 1}));
+
+// Clocks that never ran gate nothing; a clock that ran and stopped does, until
+// it runs again.
+TEST_F(DeviceStateWrTest, ClockInputsGateOnceTheyHaveRun) {
+  make({{"resetn_startup", "true"}});
+  ctrl_.init();
+  EXPECT_EQ(state(), 6u);
+  EXPECT_TRUE(wr_->fully_works());
+  const struct {
+    PRCMU__Frequency* input;
+    uint32_t hertz;
+    uint32_t state;
+  } steps[] = {{&bus_, 100, 6}, {&bus_, 0, 4}, {&kernel_, 0, 4}, {&bus_, 50, 6}, {&kernel_, 9, 6}, {&kernel_, 0, 5}};
+  for (const auto& st : steps) {
+    st.input->setValue(st.hertz);
+    EXPECT_EQ(state(), st.state) << st.hertz;
+    EXPECT_EQ(last_fed(kState), st.state);
+    EXPECT_EQ(wr_->fully_works(), st.state == 6);
+  }
+}
 
 TEST_F(DeviceStateWrTest, DoresetOnlyWhenTheDeviceStateRaisesTheCondition) {
   make(kWorking);

@@ -57,19 +57,16 @@ TEST_F(DeviceStateTest, FullyWorkingFollowsTheInputsItIsSensitiveTo) {
       {"held in reset", true, true, true, true, true, false, {1, false, 1, 1}, 0, DeviceState::STATE_IN_RESET},
       {"held in reset, reset ignored", true, false, true, true, true, false, {1, false, 1, 1}, 1,
        DeviceState::STATE_WORKING},
-      {"no bus clock", true, true, true, true, true, false, {1, true, 0, 1}, 0, DeviceState::STATE_NO_BUS_CLOCK},
-      {"no bus clock, bus clock ignored", true, true, false, true, true, false, {1, true, 0, 1}, 1,
-       DeviceState::STATE_WORKING},
-      {"no kernel clock", true, true, true, true, true, false, {1, true, 1, 0}, 0,
-       DeviceState::STATE_NO_KERNEL_CLOCK},
-      {"no kernel clock, kernel clock ignored", true, true, true, false, true, false, {1, true, 1, 0}, 1,
-       DeviceState::STATE_WORKING},
       {"unpowered and in reset: the first reason", true, true, true, true, true, false, {0, false, 0, 0}, 0,
        DeviceState::STATE_UNPOWERED},
       {"nothing good but disabled", true, true, true, true, true, true, {0, false, 0, 0}, 1,
        DeviceState::STATE_DISABLED},
-      {"startup values of a time base", false, true, true, true, true, false, {0, true, 0, 0}, 0,
-       DeviceState::STATE_NO_BUS_CLOCK},
+      // Clocks that were never seen running are not modelled and gate nothing.
+      {"bus clock never ran", true, true, true, true, true, false, {1, true, 0, 1}, 1, DeviceState::STATE_WORKING},
+      {"kernel clock never ran", true, true, true, true, true, false, {1, true, 1, 0}, 1,
+       DeviceState::STATE_WORKING},
+      {"startup values of a time base", false, true, true, true, true, false, {0, true, 0, 0}, 1,
+       DeviceState::STATE_WORKING},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,10 +83,48 @@ TEST_F(DeviceStateTest, FullyWorkingFollowsTheInputsItIsSensitiveTo) {
   }
 }
 
+// A clock gates once it has carried a rate: it ran and stopped, or stopped
+// and ran again; ignoring the clock ends its gating.
+TEST_F(DeviceStateTest, AClockGatesOnlyOnceItHasRun) {
+  struct Step {
+    bool bus;  // which clock the step drives
+    unsigned hertz;
+    uint8_t working;
+    uint32_t state;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool sensitive;
+  };
+  const Case cases[] = {
+      {"bus clock ran, then stopped", {{true, 100, 1, 6}, {true, 0, 0, 4}}, true},
+      {"bus clock stopped, then ran again", {{true, 100, 1, 6}, {true, 0, 0, 4}, {true, 7, 1, 6}}, true},
+      {"kernel clock ran, then stopped", {{false, 26000000, 1, 6}, {false, 0, 0, 5}}, true},
+      {"kernel clock: 0 first is still never seen running", {{false, 0, 1, 6}, {false, 0, 1, 6}}, true},
+      {"bus clock ran and stopped, bus clock ignored", {{true, 100, 1, 6}, {true, 0, 1, 6}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceState d("dev", false, false, c.sensitive, c.sensitive);
+    d.start();
+    EXPECT_EQ(d.fully_working, 1);
+    for (const Step& st : c.steps) {
+      if (st.bus) d.update_bus_clock(st.hertz);
+      else d.update_kernel_clock(st.hertz);
+      EXPECT_EQ(d.fully_working, st.working) << st.hertz;
+      EXPECT_EQ(d.state_code, st.state) << st.hertz;
+    }
+  }
+}
+
 TEST_F(DeviceStateTest, SensitivityAndDisableChangesApplyAtOnce) {
   DeviceState d("dev", false, false, false, false);
   d.start();
   EXPECT_EQ(d.fully_working, 1);  // nothing is tracked: works with no input at all
+  d.update_bus_clock(1);
+  d.update_bus_clock(0);
+  EXPECT_EQ(d.fully_working, 1);  // the stopped clock is not tracked yet
   d.set_bus_clock_sensitivity(true);
   EXPECT_EQ(d.fully_working, 0);
   EXPECT_EQ(d.state_code, DeviceState::STATE_NO_BUS_CLOCK);

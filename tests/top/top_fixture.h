@@ -170,12 +170,12 @@ class TopTest : public testing::Test {
     return *top_;
   }
 
-  sg::Port* port(const std::string& instance, const char* name, int index = -1) {
+  sg::Port* port(const std::string& instance, const char* name, unsigned index = 0) {
     return top_->port_of(instance, name, index);
   }
   // Sends a state on a port of a child (or of the top for "").
   void send(const std::string& instance, const char* name, unsigned index, sg::Signal::State s) {
-    auto* p = dynamic_cast<PRCMU_NMS::PRCMU__Signal*>(port(instance, name, static_cast<int>(index)));
+    auto* p = dynamic_cast<PRCMU_NMS::PRCMU__Signal*>(port(instance, name, index));
     ASSERT_NE(p, nullptr) << instance << "." << name << "[" << index << "]";
     p->setValue(s);
   }

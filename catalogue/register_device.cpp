@@ -1,0 +1,47 @@
+#include "catalogue/register_device.h"
+
+namespace PRCMU_NMS {
+namespace register_detail {
+
+void trace_write(const sg::ComponentBase* c, const char* who, const char* name, uint32_t value, uint32_t offset) {
+  trace(c, "%s: W %s 0x%x @0x%x\n", who, name, value, offset);
+}
+
+void trace_read(const sg::ComponentBase* c, const char* who, const char* name, uint32_t value, uint32_t offset) {
+  trace(c, "%s: R %s 0x%x @0x%x\n", who, name, value, offset);
+}
+
+void trace_read_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset) {
+  trace(c, "%s: R 0x%x @0x%x\n", who, value, offset);
+}
+
+void trace_write_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset) {
+  trace(c, "%s: W 0x%x @0x%x\n", who, value, offset);
+}
+
+void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool write, uint32_t offset) {
+  if (write)
+    trace(c, "%s: TRANSACTION ERROR. Attempt to write @0x%x failed\n", who, offset);
+  else
+    trace(c, "%s: TRANSACTION ERROR. Attempt to read @0x%x failed\n", who, offset);
+}
+
+bool exit_rule_aborts(ExitRule rule) {
+  const unsigned int level = zqm_tlm_message::tlm_message::m_exit_error_level;
+  switch (rule) {
+    case ExitRule::None:
+      return false;
+    case ExitRule::Stop:
+      if (level == 1) sg::request_stop();
+      return false;
+    case ExitRule::StopOrAbort:
+      if (level == 1) sg::request_stop();
+      return level == 2;
+    case ExitRule::Abort:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace register_detail
+}  // namespace PRCMU_NMS
