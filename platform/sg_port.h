@@ -122,10 +122,12 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
     invoke_ = fn_ ? &call_function : nullptr;
     if (fn_) mark_bound(); else mark_unbound();
   }
-  template <class T>
-  void bind(T* obj, R (T::*method)(A...)) {
+  // The object may be of a class derived from the method's.
+  template <class T, class U>
+  void bind(U* obj, R (T::*method)(A...)) {
+    T* self = obj;
     fn_ = Fn();
-    obj_ = obj;
+    obj_ = self;
     // Converting back to the original type gives the original pointer.
     pmf_ = reinterpret_cast<OpaqueMethod>(method);
     invoke_ = &call_member<T>;
