@@ -13,6 +13,11 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "shared_periph/icn_tracker.h"
+#include "shared_periph/ioctrl.h"
+#include "shared_periph/prcmu_p2.h"
+#include "shared_periph/pwl.h"
+#include "shared_periph/thsens.h"
 #include "top/prcmu.h"
 
 // Types not modelled yet.
@@ -20,11 +25,6 @@ PRCMU_PLACEHOLDER(PRCMU_REG)
 PRCMU_PLACEHOLDER(PRCMU_CLKCTRL)
 PRCMU_PLACEHOLDER(PRCMU_RESET_CTRL)
 PRCMU_PLACEHOLDER(PMB)
-PRCMU_PLACEHOLDER(IOCTRL)
-PRCMU_PLACEHOLDER(THSENS)
-PRCMU_PLACEHOLDER(PWL)
-PRCMU_PLACEHOLDER(ICN_TRACKER)
-PRCMU_PLACEHOLDER(prcmu_p2)
 PRCMU_PLACEHOLDER(tbm)
 PRCMU_PLACEHOLDER(tcomp)
 PRCMU_PLACEHOLDER(comparator)

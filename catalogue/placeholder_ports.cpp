@@ -51,51 +51,48 @@ const PlaceholderPort kPrcmuP1Ports[] = {
     port("TBM_TND_countv", kMaster, PortProto::Signal),
 };
 
-// The shared-peripheral assembly.
-const PlaceholderPort kPrcmuP2Ports[] = {
-    port("pvbus", kSlave, PortProto::PVBus),
-    port("power", kSlave, PortProto::Voltage),
-    port("clk_32k", kSlave, PortProto::ClockSignal),
+// The register file: the ports its parent binds and those it leaves open.
+const PlaceholderPort kPrcmuRegPorts[] = {
+    port("pvbus_s", kSlave, PortProto::PVBus),
+    port("clk_in", kSlave, PortProto::ClockSignal),
     port("a53standbywfe", kSlave, PortProto::Signal, 4),
     port("a53standbywfi", kSlave, PortProto::Signal, 4),
-    port("gpio_pwltrxd", kSlave, PortProto::Value),
-    port("ioctrl_0_intr_in", kSlave, PortProto::Signal),
+    port("CM4_PORESETnS", kMaster, PortProto::Signal),
+    port("CM4_SYSRESETn", kMaster, PortProto::Signal),
+    port("CM4_DBGRESETn", kMaster, PortProto::Signal),
+    port("it_sem", kMaster, PortProto::Signal),
+    port("hwi2c_intr", kMaster, PortProto::Signal),
     port("tzprot_swedu", kMaster, PortProto::Signal),
     port("tzprot_tcomp", kMaster, PortProto::Signal),
     port("tzprot_config_regs", kMaster, PortProto::Signal),
     port("tzprot_timer", kMaster, PortProto::Signal),
-    port("m4_cid_val", kMaster, PortProto::Value),
-    port("CM4_PORESETnS", kMaster, PortProto::Signal),
-    port("CM4_SYSRESETn", kMaster, PortProto::Signal),
-    port("ioctrl_0_intr_out", kMaster, PortProto::Signal),
     port("ape_others_ss_sleep", kMaster, PortProto::Signal),
     port("ape_others_ss_stdby", kMaster, PortProto::Signal),
-    port("it_sem", kMaster, PortProto::Signal),
-    port("hwi2c_intr", kMaster, PortProto::Signal),
-    port("rng_resetn", kMaster, PortProto::Signal),
-    port("ape_softrst", kMaster, PortProto::Signal),
-    port("thsens_intr", kMaster, PortProto::Signal),
-    port("rng_disable", kMaster, PortProto::Signal),
-    port("gc_ip_clken", kMaster, PortProto::Signal),
-    port("a53_resetn", kMaster, PortProto::Signal, 32),
-    port("ape_resetn", kMaster, PortProto::Signal, 32),
-    port("ape2_resetn", kMaster, PortProto::Signal, 32),
-    port("gpio_resetn", kMaster, PortProto::Signal, 32),
-    port("dsi_sw_reset", kMaster, PortProto::Signal, 32),
+    port("esram01_initn", kMaster, PortProto::Signal),
+    port("prcmu_initn", kMaster, PortProto::Signal),
+    port("vusk_initn", kMaster, PortProto::Signal),
+    port("secper_initn", kMaster, PortProto::Signal),
+    port("bram_initn", kMaster, PortProto::Signal),
+    port("boot_rom_initn", kMaster, PortProto::Signal),
     port("aon_ips_resetn", kMaster, PortProto::Signal, 32),
-    port("svid_resetn", kMaster, PortProto::Signal, 32),
-    port("aud_sen_resetn", kMaster, PortProto::Signal, 32),
-    port("core_fct_resetn", kMaster, PortProto::Signal, 32),
-    port("core_dbg_resetn", kMaster, PortProto::Signal, 32),
-    port("prcmu_resetn", kMaster, PortProto::Signal, 32),
-    port("non_secure_mem_initn", kMaster, PortProto::Signal, 32),
     port("sec_mbox_it", kMaster, PortProto::Signal, 4),
     port("cm4_sec_it", kMaster, PortProto::Signal, 4),
+    port("mbox_cpu_it", kMaster, PortProto::Signal, 8),
     port("arm_fiq", kMaster, PortProto::Signal, 4),
     port("arm_irq", kMaster, PortProto::Signal, 4),
-    port("mbox_cpu_it", kMaster, PortProto::Signal, 8),
     port("mbox_cm4_it", kMaster, PortProto::Signal, 8),
     port("tbm_ctrl", kMaster, PortProto::Signal, 8),
+    port("prcm_spareout_sec_val", kMaster, PortProto::Value),
+    port("m4_cid_val", kMaster, PortProto::Value),
+    port("i2c_tac_m", kMaster, PortProto::TAC),
+};
+
+// The clock controller: its bus port, the secure spare-out value it takes
+// from the register file, and its 88 outputs.
+const PlaceholderPort kClkCtrlPorts[] = {
+    port("pvbus_s", kSlave, PortProto::PVBus),
+    port("prcm_spareout_sec_val", kSlave, PortProto::Value),
+    port("rng_disable", kMaster, PortProto::Signal),
     port("armclkfix", kMaster, PortProto::Frequency),
     port("cpu_pmb_clk", kMaster, PortProto::Frequency),
     port("uart_clk", kMaster, PortProto::Frequency),
@@ -111,6 +108,7 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("dsipll_src_clk", kMaster, PortProto::Frequency),
     port("socatclk", kMaster, PortProto::Frequency),
     port("mcde_dsilinkclk", kMaster, PortProto::Frequency),
+    port("dma_clk", kMaster, PortProto::tlm_frequency),
     port("icn_highbw_ddr_clk", kMaster, PortProto::Frequency),
     port("icn_highbw_gpu_clk", kMaster, PortProto::Frequency),
     port("g1clk", kMaster, PortProto::Frequency),
@@ -130,6 +128,8 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("icn_prog_tr_clk", kMaster, PortProto::Frequency),
     port("svid_noc_clk", kMaster, PortProto::Frequency),
     port("apetraceclkin", kMaster, PortProto::Frequency),
+    port("hva_clk", kMaster, PortProto::tlm_frequency),
+    port("svid_caspel_clk", kMaster, PortProto::tlm_frequency),
     port("socapbclk", kMaster, PortProto::Frequency),
     port("sdmmc1_clk", kMaster, PortProto::Frequency),
     port("sdmmc2_clk", kMaster, PortProto::Frequency),
@@ -143,11 +143,23 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("display_caspel_clk", kMaster, PortProto::Frequency),
     port("img_dsp_clk", kMaster, PortProto::Frequency),
     port("gc_ip_clk", kMaster, PortProto::Frequency),
+    port("gc_ip_clken", kMaster, PortProto::Signal),
     port("adss_main_clk", kMaster, PortProto::Frequency),
+    port("sia_clk", kMaster, PortProto::tlm_frequency),
     port("sass_low_clk_1", kMaster, PortProto::Frequency),
     port("sass_low_clk_2", kMaster, PortProto::Frequency),
     port("sass_high_clk", kMaster, PortProto::Frequency),
     port("sass_high_divided_clk", kMaster, PortProto::Frequency),
+    port("audio_low_clk_sel", kMaster, PortProto::Value),
+    port("audio_high_clk_sel", kMaster, PortProto::Value),
+    port("audio_hub_clk_sel", kMaster, PortProto::Value),
+    port("audio_i2s1_clk_sel", kMaster, PortProto::Value),
+    port("audio_i2s2_clk_sel", kMaster, PortProto::Value),
+    port("audio_i2s3_clk_sel", kMaster, PortProto::Value),
+    port("audio_i2s4_clk_sel", kMaster, PortProto::Value),
+    port("sensor_cs_fclk_sel", kMaster, PortProto::Value),
+    port("sensor_cs_high_sel", kMaster, PortProto::Value),
+    port("sensor_cs_slow_sel", kMaster, PortProto::Value),
     port("tcomp_clk", kMaster, PortProto::Frequency),
     port("rng_hclk", kMaster, PortProto::Frequency),
     port("saattn_clk", kMaster, PortProto::Frequency),
@@ -168,23 +180,28 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("pclk_rtc", kMaster, PortProto::Frequency),
     port("pclk_rtt0", kMaster, PortProto::Frequency),
     port("pclk_rtt1", kMaster, PortProto::Frequency),
-    port("dma_clk", kMaster, PortProto::tlm_frequency),
-    port("hva_clk", kMaster, PortProto::tlm_frequency),
-    port("svid_caspel_clk", kMaster, PortProto::tlm_frequency),
-    port("sia_clk", kMaster, PortProto::tlm_frequency),
-    port("ioctrl_0_alt", kMaster, PortProto::Value, 7),
-    port("audio_low_clk_sel", kMaster, PortProto::Value),
-    port("audio_high_clk_sel", kMaster, PortProto::Value),
-    port("audio_hub_clk_sel", kMaster, PortProto::Value),
-    port("audio_i2s1_clk_sel", kMaster, PortProto::Value),
-    port("audio_i2s2_clk_sel", kMaster, PortProto::Value),
-    port("audio_i2s3_clk_sel", kMaster, PortProto::Value),
-    port("audio_i2s4_clk_sel", kMaster, PortProto::Value),
-    port("sensor_cs_fclk_sel", kMaster, PortProto::Value),
-    port("sensor_cs_high_sel", kMaster, PortProto::Value),
-    port("sensor_cs_slow_sel", kMaster, PortProto::Value),
-    port("hwi2c_tac_m", kMaster, PortProto::TAC),
-    port("CM4_DBGRESETn", kMaster, PortProto::Signal),
+};
+
+// The reset controller: its bus port and its reset and memory-init lines.
+const PlaceholderPort kResetCtrlPorts[] = {
+    port("pvbus_s", kSlave, PortProto::PVBus),
+    port("soc_resetn_1", kMaster, PortProto::Signal, 32),
+    port("a53_resetn", kMaster, PortProto::Signal, 32),
+    port("gpio_resetn", kMaster, PortProto::Signal, 32),
+    port("ab_resetn", kMaster, PortProto::Signal, 32),
+    port("soc_resetn_2", kMaster, PortProto::Signal, 32),
+    port("dsi_sw_resetn", kMaster, PortProto::Signal, 32),
+    port("aud_sen_resetn", kMaster, PortProto::Signal, 32),
+    port("soc_resetn_3", kMaster, PortProto::Signal, 32),
+    port("prcmu_ss_resetn", kMaster, PortProto::Signal, 32),
+    port("smmu_resetn", kMaster, PortProto::Signal, 32),
+    port("non_secure_mem_initn", kMaster, PortProto::Signal, 32),
+    port("ape_softrst", kMaster, PortProto::Signal),
+};
+
+// The PMB register stub: its bus port alone.
+const PlaceholderPort kPmbPorts[] = {
+    port("pvbus_s", kSlave, PortProto::PVBus),
 };
 
 // The CPU-only peripheral assembly.
@@ -220,13 +237,17 @@ std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
 
 }  // namespace
 
-// The three assemblies publish the ports that the top joins (and those it
-// leaves open) until their own components replace them; the other
-// placeholders publish none.
+// The assemblies publish the ports that the top joins (and those it leaves
+// open), and the register file, the clock and reset controllers and the PMB
+// those that their assembly binds (and leaves open), until their own
+// components replace them; the other placeholders publish none.
 std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
   if (std::strcmp(type, "prcmu_p1") == 0) return table(kPrcmuP1Ports);
-  if (std::strcmp(type, "prcmu_p2") == 0) return table(kPrcmuP2Ports);
+  if (std::strcmp(type, "PRCMU_REG") == 0) return table(kPrcmuRegPorts);
+  if (std::strcmp(type, "PRCMU_CLKCTRL") == 0) return table(kClkCtrlPorts);
+  if (std::strcmp(type, "PRCMU_RESET_CTRL") == 0) return table(kResetCtrlPorts);
+  if (std::strcmp(type, "PMB") == 0) return table(kPmbPorts);
   if (std::strcmp(type, "periph_prcmu") == 0) return table(kPeriphPrcmuPorts);
   return {};
 }

@@ -180,8 +180,10 @@ class RegisterDevice : public Skeleton<D> {
   uint32_t load(const Row& r) { return r.acted() ? r.acted().of(derived()) : 0u; }
   // A write of v by the row's kind: a word keeps v & mask; set ORs, clear
   // AND-NOTs (within the group's mask), toggle XORs into the group's word.
+  // A row with a run-time mask (mask_from) takes v ANDed with it first.
   void store(const Row& r, uint32_t v) {
     if (!r.acted()) return;
+    if (r.mask_from != nullptr) v &= derived().*(r.mask_from);
     uint32_t& w = r.acted().of(derived());
     switch (r.kind) {
       case RegKind::Word:

@@ -261,6 +261,7 @@ struct RegisterRow {
   int hook = 0;                 // the component's side effect of this row
   const char* read_name = nullptr;  // name in read traces, where it differs
   uint32_t D::*reset_from = nullptr;  // reset value taken from this parameter
+  uint32_t D::*mask_from = nullptr;   // a write is first ANDed with this parameter (a run-time mask)
   const char* description = "";
 
   bool readable() const { return access != RegAccess::WO; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,11 +303,19 @@ TEST_F(TopPorts, JoinsTheLinesBetweenTheAssembliesAndTheHub) {
   EXPECT_TRUE(same_connection(ref("prcmu_p2.m4_cid_val"), &top_->m4_cid_val));
   EXPECT_FALSE(joined("prcmu_p2.tbm_ctrl[1]", "prcmu_p1.tbm_ctrl[2]"));
 
-  // Left open: nothing but the assembly's own port is in the connection.
+  // Left open by the top: no port of the top or of another of its children
+  // is in the connection (the assembly's own children may drive it).
+  std::set<sg::Port*> top_level;
+  for (const sg::PublishedPort& p : top_->publishedPorts()) top_level.insert(p.elements.begin(), p.elements.end());
+  for (sg::ComponentBase* child : top_->children())
+    for (const sg::PublishedPort& p : child->publishedPorts()) top_level.insert(p.elements.begin(), p.elements.end());
   for (const char* open : {"prcmu_p2.hwi2c_tac_m", "prcmu_p2.CM4_DBGRESETn", "prcmu_p1.TBM_intr",
                            "prcmu_p1.tbm_tnd_it[0]", "prcmu_p1.tbm_tnd_it[7]", "prcmu_p1.TBM_TND_intr",
-                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv", "periph_prcmu.backup_ram_ctrl"})
-    EXPECT_EQ(ref(open)->connection().size(), 1u) << open;
+                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv", "periph_prcmu.backup_ram_ctrl"}) {
+    sg::Port* p = ref(open);
+    for (sg::Port* other : p->connection())
+      EXPECT_TRUE(other == p || top_level.count(other) == 0) << open << " reaches " << other->debugName();
+  }
   EXPECT_EQ(port("m4_cidmapper", "pvbus_m", 1)->connection().size(), 1u);
 }
 

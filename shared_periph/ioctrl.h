@@ -1,0 +1,120 @@
+// GPIO controller of 32 lines.  Each line is a GPIO or belongs to one of the
+// alternate functions A to G.  A GPIO output drives its pad (an element of
+// gpio_out) at every write of the data or direction registers; a GPIO input
+// takes the level its pad sends.  Handing lines to a function announces each
+// one on that function's element of ioctrl_alternate by its global number
+// (ioctrl_base + line).  The other registers only hold what software writes;
+// the pull-up register also sets input levels at reset.
+//
+// Bus accesses are aborted for the normal world while tzsc blocks it, and
+// ignored with a message while ip_state says the peripheral does not work.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/register_device.h"
+#include "common/device_state_wr.h"
+#include "platform/protocols.h"
+
+namespace PRCMU_NMS {
+
+class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
+ public:
+  static constexpr const char* kClassName = "Component__IOCTRL";
+  static const MissPolicy kMissPolicy;
+
+  using RegisterDevice::RegisterDevice;
+  static const ComponentRows<Component__IOCTRL>& rows();
+
+  // ---- parameters ------------------------------------------------------------
+  bool verbose = false;
+  uint32_t ioctrl_base = 0;  // global number of line 0
+  uint32_t dat0_reset = 0;
+  uint32_t pup0_reset = 0;
+  uint32_t pdown0_reset = 0;
+  uint32_t ext_pullup = 0;    // lines with an external pull-up
+  uint32_t ext_pulldown = 0;  // lines with an external pull-down
+  uint32_t dim0_reset = 0;
+  uint32_t reg_mask = 0xFFFFFFFFu;  // writable bits of the masked registers
+  uint32_t afselgpio = 0xFFFFFFFFu;
+  uint32_t ioctrl_dir = 0;
+  uint32_t ioctrl_sparea = 0;
+  uint32_t ioctrl_spareb = 0;
+  uint32_t ioctrl_sparec = 0;
+  uint32_t ioctrl_spared = 0;
+
+  // ---- registers (bit i is line i) ---------------------------------------------
+  uint32_t IOCTRL_DAT0 = 0;
+  uint32_t IOCTRL_LINEIN0 = 0;
+  uint32_t IOCTRL_DIR0 = 0;
+  uint32_t IOCTRL_PUP0 = 0;
+  uint32_t IOCTRL_PDOWN0 = 0;
+  uint32_t IOCTRL_HIMS0 = 0;
+  uint32_t IOCTRL_LIMS0 = 0;
+  uint32_t IOCTRL_RIMS0 = 0;
+  uint32_t IOCTRL_FIMS0 = 0;
+  uint32_t IOCTRL_BIMS0 = 0;
+  uint32_t IOCTRL_DIMS0 = 0;
+  uint32_t IOCTRL_IS0 = 0;
+  uint32_t IOCTRL_IC0 = 0;
+  uint32_t IOCTRL_AFSELA0 = 0;
+  uint32_t IOCTRL_AFSELB0 = 0;
+  uint32_t IOCTRL_AFSELC0 = 0;
+  uint32_t IOCTRL_AFSELD0 = 0;
+  uint32_t IOCTRL_AFSELE0 = 0;
+  uint32_t IOCTRL_AFSELF0 = 0;
+  uint32_t IOCTRL_AFSELG0 = 0;
+  uint32_t IOCTRL_AFSELGPIO0 = 0;
+  uint32_t IOCTRL_SEC0 = 0;
+  uint32_t IOCTRL_SLPM0 = 0;
+  uint32_t IOCTRL_LOWEMI0 = 0;
+  uint32_t IOCTRL_LOWDRIVE0 = 0;
+  uint32_t IOCTRL_SPAREA0 = 0;
+  uint32_t IOCTRL_SPAREB0 = 0;
+  uint32_t IOCTRL_SPAREC0 = 0;
+  uint32_t IOCTRL_SPARED0 = 0;
+  uint32_t IOCTRL_CLKDIV = 0;
+
+  // While set, normal-world bus accesses abort.
+  bool normal_access_blocked = false;
+
+  // ---- ports -------------------------------------------------------------------
+  PRCMU__Value ioctrl_alternate[7];  // element x: function A + x
+  PRCMU__Frequency ip_bus_clk;
+  PRCMU__Voltage ip_power;
+  PRCMU__Signal intr_out;
+  PRCMU__Signal intr_in;
+  PRCMU__Signal gpio_out[32];  // line i's pad, both directions
+  PRCMU__TZSwitchControl tzsc;
+
+  // ---- registers and lines -------------------------------------------------------
+  uint32_t registerRead(uint32_t offset);
+  // True when the offset names a writable register.
+  bool registerWrite(uint32_t offset, uint32_t value);
+  // Drives the pad of every GPIO output with its data bit.
+  void update_io_lines();
+
+  void abstract_port__gpio_out__setValue(unsigned line, sg::Signal::State state);
+  void abstract_port__tzsc__routeAccesses(TZSwitch_InputFilter filter, TZSwitch_RouteOption option);
+
+  void reset(int level) override;
+
+ protected:
+  void connect_ports() override;
+  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
+  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
+  void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
+
+ private:
+  bool works() const { return ip_state_ != nullptr && ip_state_->fully_works(); }
+  bool blocks(const pv::Transaction& tx) const {
+    return normal_access_blocked && tx.getMemoryAttributes().isNormalWorld();
+  }
+  // Hands the 1 bits of `lines` to function x, or to GPIO.
+  void select_alternate(unsigned function, uint32_t lines);
+  void select_gpio(uint32_t lines);
+
+  Component__DeviceState_wr* ip_state_ = nullptr;
+};
+
+}  // namespace PRCMU_NMS

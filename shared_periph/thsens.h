@@ -1,0 +1,75 @@
+// Thermal sensor.  It computes no temperature: each measurement takes the
+// next value of a list read from a text file at init (used cyclically), adds
+// the correction in THSENS_DCORRECT and publishes the sum in THSENS_TEMP.  A
+// write of 1 to THSENS_CTRL starts one measurement, taken one tick of the
+// sensor clock later (clk_in divided by 2 x THSENS_CLKDIV + 2); it asserts
+// intr until software clears it through THSENS_IT_CLR.
+//
+// The sensor has no power, reset or clock state of its own: its registers
+// always answer, no access aborts and nothing is reported through the
+// message library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/register_device.h"
+#include "platform/protocols.h"
+#include "platform/timing.h"
+
+namespace PRCMU_NMS {
+
+class Component__THSENS : public RegisterDevice<Component__THSENS> {
+ public:
+  static constexpr const char* kClassName = "Component__THSENS";
+
+  using RegisterDevice::RegisterDevice;
+  static const ComponentRows<Component__THSENS>& rows();
+
+  // Register offsets.
+  static constexpr uint32_t kCtrl = 0x00;
+  static constexpr uint32_t kStatus = 0x04;
+  static constexpr uint32_t kItClr = 0x08;
+  static constexpr uint32_t kClkdiv = 0x0C;
+  static constexpr uint32_t kDcorrect = 0x10;
+  static constexpr uint32_t kTemp = 0x14;
+
+  // ---- parameters ------------------------------------------------------------
+  int32_t verbose = 0;
+  std::string filename;
+
+  // ---- registers ---------------------------------------------------------------
+  uint32_t THSENS_CTRL = 0;
+  uint32_t THSENS_STATUS = 0;  // bits 0-4 measurement count, 5 measured, 6 enabled
+  uint32_t THSENS_IT_CLR = 0;
+  uint32_t THSENS_CLKDIV = 0;
+  uint32_t THSENS_DCORRECT = 0;
+  uint32_t THSENS_TEMP = 0;
+
+  // ---- measurement state (survives resets) -------------------------------------
+  std::vector<uint32_t> sample_list;
+  uint32_t sample_index = 0;
+  uint32_t measurement_count = 0;
+
+  // ---- ports -------------------------------------------------------------------
+  PRCMU__ClockSignal clk_in;
+  PRCMU__Signal intr;
+  PRCMU__TimerCallback timer_callback_handler;
+  PRCMU__TimerControl timer_control;
+  PRCMU__ClockRateControl divider_rate;
+
+  uint32_t registerRead(uint64_t offset);
+  void registerWrite(uint64_t offset, uint32_t value);
+  // One measurement; the timer is not armed again.
+  uint32_t abstract_port__timer_callback_handler__signal();
+
+  void init() override;
+
+ private:
+  // Stores the divider field and programs the sensor clock from it.
+  void set_clock_divider(uint32_t value);
+  void read_input_file();
+};
+
+}  // namespace PRCMU_NMS
