@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include <ostream>
+#include <systemc>
 
 namespace harness {
 
@@ -289,6 +290,13 @@ sg::Params params(std::initializer_list<std::pair<const char*, std::string>> val
   sg::Params p;
   for (const auto& v : values) p[v.first] = v.second;
   return p;
+}
+
+// ---- time -------------------------------------------------------------------------
+
+void run_ps(uint64_t ps) {
+  sc_core::sc_start(sc_core::sc_time(static_cast<double>(ps), sc_core::SC_PS));
+  if (sc_core::sc_pending_activity_at_current_time()) sc_core::sc_start(sc_core::SC_ZERO_TIME);
 }
 
 }  // namespace harness

@@ -329,4 +329,13 @@ sg::ComponentFactory* test_factory() {
 // Parameters from name/value pairs.
 sg::Params params(std::initializer_list<std::pair<const char*, std::string>> values);
 
+// ---- time -------------------------------------------------------------------------
+
+// Runs simulated time for `ps` picoseconds, and then what falls due at the
+// final instant (the kernel runs processes woken at the end of an sc_start
+// only at the next start), so that a tick due at t has fired once the
+// simulation has run up to t.
+void run_ps(uint64_t ps);
+inline void run_us(uint64_t us) { run_ps(us * 1000000u); }
+
 }  // namespace harness
