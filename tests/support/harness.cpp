@@ -177,6 +177,39 @@ sg::Port* BusTarget::port() { return &slave_->pvbus_s; }
 
 bool BusTarget::attach(sg::Port* master) { return master != nullptr && master->connectTo(&slave_->pvbus_s); }
 
+bool same_connection(sg::Port* a, sg::Port* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (sg::Port* p : a->connection())
+    if (p == b) return true;
+  return false;
+}
+
+Arrival arrival(sg::Port* start, uint64_t address, sg::Port* target, bool write,
+                const pv::MemoryAttributes& attributes) {
+  Arrival out;
+  auto* port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(start);
+  uint64_t at = address;
+  pv::MemoryAttributes attrs = attributes;
+  for (int depth = 0; port != nullptr && depth < 32; ++depth) {
+    if (same_connection(port, target)) {
+      out.reached = true;
+      out.address = at;
+      return out;
+    }
+    if (port->route.empty()) return out;
+    pv::detail::RouteStep step;
+    step.address = at;
+    step.flags = pv::detail::access_flags(write, false, attrs);
+    step.attributes = attrs;
+    port->route(step);
+    if (step.outcome != pv::detail::StepOutcome::Forward) return out;
+    port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(step.next);
+    at = step.next_address;
+    attrs = step.attributes;
+  }
+  return out;
+}
+
 // ---- recorders -----------------------------------------------------------------
 
 std::ostream& operator<<(std::ostream& os, const Sent& s) {

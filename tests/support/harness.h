@@ -148,6 +148,19 @@ class Bus {
   PRCMU_NMS::PRCMU__PVBus* port_ = &own_;
 };
 
+// Where an access issued on `start` arrives: the bus's routing walked stage
+// by stage (as an access would go), stopping at the first port that shares a
+// connection with `target`, with the address that port sees.  Not reached
+// when the access aborts, is ignored or ends anywhere else.
+struct Arrival {
+  bool reached = false;
+  uint64_t address = 0;
+};
+Arrival arrival(sg::Port* start, uint64_t address, sg::Port* target, bool write = false,
+                const pv::MemoryAttributes& attributes = secure());
+// True when the two ports are one connection.
+bool same_connection(sg::Port* a, sg::Port* b);
+
 // A bus target outside the model: a platform bus slave (of `size` bytes, 0
 // for the whole space) whose device behaviours record every access and answer
 // reads with `answer`, every access with `result`.
