@@ -442,6 +442,36 @@ TEST_F(PrcmuP2Test, ForcedParametersAndNewDefaultsOfTheChildren) {
   }
 }
 
+// What the leaves fix on their own children, whatever the parameters say.
+TEST_F(PrcmuP2Test, TheLeavesFixTheirChildrensParameters) {
+  sg::Params given;
+  given["IOCTRL_0.ip_state.resetn_sensitive"] = "1";
+  given["IOCTRL_0.ip_state.kernel_clock_sensitive"] = "1";
+  given["IOCTRL_0.ip_state.verbose"] = "7";
+  given["PWL.ip_state.kernel_clock_sensitive"] = "1";
+  given["THSENS_1.busslave.size"] = "16";
+  Component__prcmu_p2& p2 = make(given, harness::Stage::Constructed);
+  for (const char* leaf : {"THSENS_1", "PWL", "ICN_TRACKER", "IOCTRL_0"}) {
+    auto* c = dynamic_cast<sg::ComponentWithPorts*>(p2.child(leaf));
+    ASSERT_NE(c, nullptr);
+    sg::PVBusSlave* slave = nullptr;
+    for (sg::ComponentBase* k : c->children())
+      if (k->getName() == "busslave") slave = dynamic_cast<sg::PVBusSlave*>(k);
+    ASSERT_NE(slave, nullptr) << leaf;
+    EXPECT_EQ(slave->size(), 0x1000u) << leaf;
+  }
+  auto* io_state = p2.child_as<Component__IOCTRL>("IOCTRL_0")->child_as<Component__DeviceState_wr>("ip_state");
+  ASSERT_NE(io_state, nullptr);
+  EXPECT_FALSE(io_state->resetn_sensitive);
+  EXPECT_FALSE(io_state->kernel_clock_sensitive);
+  EXPECT_TRUE(io_state->bus_clock_sensitive);
+  EXPECT_EQ(io_state->verbose, 7u);  // what the filter does not fix reaches the child
+  auto* pwl_state = p2.child_as<Component__PWL>("PWL")->child_as<Component__DeviceState_wr>("ip_state");
+  ASSERT_NE(pwl_state, nullptr);
+  EXPECT_FALSE(pwl_state->kernel_clock_sensitive);
+  EXPECT_TRUE(pwl_state->resetn_sensitive);
+}
+
 TEST_F(PrcmuP2Test, OwnParametersCatalogueAndDebugView) {
   Component__prcmu_p2& p2 = make();
   EXPECT_EQ(p2.control_port__getProperty("component_type"), "Other");

@@ -229,6 +229,35 @@ TEST_F(PwlTest, NotWorkingBusAccessesReadZeroAndDropWrites) {
   EXPECT_EQ(read(0x004), 0x12u);
 }
 
+TEST_F(PwlTest, BeforeInitNothingWorksAndWithoutAClockNothingTicks) {
+  // Before init there is no device state: accesses and ticks find it not working.
+  Component__PWL& early = make({}, harness::Stage::Configured);
+  EXPECT_EQ(early.gpio_pwl, 0u);
+  EXPECT_TRUE(bus.write(0x004, 0xFF).ok());
+  EXPECT_EQ(early.PWL_LVR, 0u);
+  EXPECT_TRUE(bus.debug_write(0x000, 1).ok());
+  run_ps(100 * kTick);
+  EXPECT_TRUE(out.sent.empty());
+
+  for (const bool attached : {false, true}) {
+    SCOPED_TRACE(attached);
+    built = harness::build<Component__PWL>();
+    ASSERT_TRUE(bus.attach(built->port("pvbus")));
+    ASSERT_TRUE(resetn.connectTo(built->port("ip_resetn")));
+    harness::Clock none;
+    if (attached) {
+      ASSERT_TRUE(none.attach(built->port("CLK32K")));
+      none.set(0);
+    }
+    harness::Recorder quiet;
+    ASSERT_TRUE(quiet.watch(**built, "PWLOUT"));
+    resetn.setValue(sg::Signal::Clear);
+    bus.write(0x000, 1);
+    run_ps(1000 * kTick);
+    EXPECT_TRUE(quiet.sent.empty());
+  }
+}
+
 TEST_F(PwlTest, ResetsDriveTheOutputClearAndCancelTheTimer) {
   Component__PWL& c = make({{"verbose", "1"}});
   bus.write(0x004, 0xFF);

@@ -84,6 +84,8 @@ TEST_F(ThsensTest, InputFileValuesUpToTheFirstTokenThatIsNoUnsignedNumber) {
       {"largest", "4294967295", {4294967295u}},
       {"plus", "+7 +8", {7, 8}},
       {"minus", "-5", {4294967291u}},  // as the standard extraction of an unsigned value takes it
+      // The name is used as it stands: no shell, no expansion.
+      {"name with blanks $HOME *;x", "42", {42}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
