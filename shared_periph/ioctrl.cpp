@@ -39,9 +39,9 @@ bool bit(uint32_t word, unsigned i) { return ((word >> i) & 1u) != 0; }
 
 }  // namespace
 
-// Reads and writes of aliases and identification registers reach the same
-// hooks; the layer's miss handling only decides the exit level of a refused
-// bus write (its warning comes from after_write).
+// A bus write that names no writable register: the layer applies the exit
+// error level (1: stop and complete, 2: abort) once after_write has warned.
+// Reads answer their misses themselves (0, with the invalid-address line).
 const MissPolicy C::kMissPolicy{0, ExitRule::None, ExitRule::StopOrAbort, DebugMiss::Zero, false, false, false};
 
 const ComponentRows<C>& C::rows() {
