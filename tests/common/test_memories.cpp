@@ -18,6 +18,7 @@
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"
 #include "platform/tlm_message.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -333,9 +334,9 @@ TEST_F(RamdeviceFm, VerboseLoadingTraces) {
     SCOPED_TRACE(c.what);
     sg::Params p;
     p["verbose"] = c.verbose;
-    testing::internal::CaptureStdout();
+    harness::TraceCapture traces;
     Component__ramdevice_fm* m = build(c.list, c.size, p);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = traces.text();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(out, expand(c.trace));
   }

@@ -166,7 +166,7 @@ TEST_F(TopSecurity, ADecisionForANeighbourDoesNotServeTheProtectedWindow) {
 // ---- the M4's master identity --------------------------------------------------
 
 TEST_F(TopSecurity, StampsTheM4IdentityOnItsMainInterconnect) {
-  BusProbe outside;
+  harness::BusTarget outside;
   ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
   pv::BusMaster m4(port("M4_HUB", "main_icn"));
   uint32_t v = 0;
