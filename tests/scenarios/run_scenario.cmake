@@ -13,6 +13,7 @@
 #                      closed with "closed"
 #   # memory: KB       the runner's address space is limited to KB kibibytes;
 #                      skipped under the sanitizers, which need far more
+#   # stdin: FILE      standard input is read from FILE (beside the scenario)
 # The runner is started in the scenario's folder with the bare file name, so
 # that FILE:LINE in its output does not depend on where the tree lives.
 #
@@ -38,6 +39,7 @@ set(args "")
 set(give_file ON)
 set(stdout_to "")
 set(memory_kb "")
+set(input "")
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^#")
     break()
@@ -53,6 +55,8 @@ foreach(line IN LISTS lines)
     set(stdout_to "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^#[ \t]*memory:[ \t]*([0-9]+)[ \t]*$")
     set(memory_kb "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^#[ \t]*stdin:[ \t]*([^ \t]+)[ \t]*$")
+    set(input INPUT_FILE "${dir}/${CMAKE_MATCH_1}")
   endif()
 endforeach()
 if(expected_exit STREQUAL "")
@@ -88,6 +92,7 @@ endif()
 execute_process(
   COMMAND ${command}
   WORKING_DIRECTORY "${dir}"
+  ${input}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
