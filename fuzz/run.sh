@@ -47,7 +47,9 @@ for entry in "${targets[@]}"; do
   fi
   log="$build/fuzz-findings/$name.log"
   # shellcheck disable=SC2086  # the options are separate words
-  "$exe" "${limit[@]}" $options -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # The model's traces and the platform's warnings are dropped
+  # (close_fd_mask); libFuzzer's and the sanitizers' reports still reach the log.
+  "$exe" "${limit[@]}" $options -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$name-" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1
   status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
