@@ -13,10 +13,10 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "prcmu_reg/prcmu_reg.h"
 #include "top/prcmu.h"
 
 // Types not modelled yet.
-PRCMU_PLACEHOLDER(PRCMU_REG)
 PRCMU_PLACEHOLDER(PRCMU_CLKCTRL)
 PRCMU_PLACEHOLDER(PRCMU_RESET_CTRL)
 PRCMU_PLACEHOLDER(PMB)

@@ -203,6 +203,21 @@ TEST_F(TopSecurity, StampsTheM4IdentityOnItsMainInterconnect) {
   EXPECT_EQ(r.getPendingRemapDecisionGroups()[0].group, &top_->m4_cid_decisions);
 }
 
+TEST_F(TopSecurity, ResetForgetsTheM4IdentityItReceived) {
+  BusProbe outside;
+  ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
+  pv::BusMaster m4(port("M4_HUB", "main_icn"));
+  uint32_t v = 0;
+  send_value("prcmu_p2", "m4_cid_val", 5);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(m4.read(0x20000000, 32, kSecure, &v), pv::Tx_Result(1));  // remembered
+  top_->control_port.reset(0);
+  EXPECT_EQ(top_->m4_cid, 0u);
+  ASSERT_EQ(m4.read(0x20000000, 32, kSecure, &v), pv::Tx_Result(1));
+  ASSERT_EQ(outside.seen.size(), 3u);
+  EXPECT_EQ(outside.seen[1].attributes.getMasterID(), 0x04050043u);
+  EXPECT_EQ(outside.seen[2].attributes.getMasterID(), 0x04000043u);
+}
+
 // ---- the access filter ----------------------------------------------------------
 
 // Regions: 0 up to 0xc17fff, 1 up to 0xc27fff, 2 up to 0xd7ffff, 3 to 14 up to
