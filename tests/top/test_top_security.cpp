@@ -204,7 +204,7 @@ TEST_F(TopSecurity, StampsTheM4IdentityOnItsMainInterconnect) {
 }
 
 TEST_F(TopSecurity, ResetForgetsTheM4IdentityItReceived) {
-  BusProbe outside;
+  harness::BusTarget outside;
   ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
   pv::BusMaster m4(port("M4_HUB", "main_icn"));
   uint32_t v = 0;
