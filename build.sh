@@ -4,11 +4,17 @@
 #   ./build.sh test       build, then run every test with CTest
 #   ./build.sh run [ARGS] build, then run the host on the example scenario (or ARGS)
 #   ./build.sh bench      build, then run the benchmarks
-# Environment: BUILD_DIR (default build), SANITIZE=1 for an ASan/UBSan build, JOBS.
+#   ./build.sh fuzz [SECONDS]
+#                         build the fuzz targets with clang (build-fuzz/), then run
+#                         each for SECONDS (default 60); see fuzz/run.sh
+# Environment: BUILD_DIR (default build), SANITIZE=1 for an ASan/UBSan build, JOBS,
+# FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RUNS=N to run each fuzz target for
+# N inputs instead of a time (CI).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(g++ cmake make pkg-config libsystemc-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
+PACKAGES=(g++ cmake make pkg-config libsystemc-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,6 +35,24 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
+cmd=${1:-build}
+
+# The fuzz targets: a build of their own with clang, its sanitizers and libFuzzer.
+if [ "$cmd" = fuzz ]; then
+  shift
+  if ! command -v clang++ >/dev/null; then
+    echo "build.sh: the fuzz targets need clang++ (Debian package clang)" >&2
+    exit 1
+  fi
+  FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+  cmake -S . -B "$FUZZ_BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPRCMU_SANITIZE=ON -DPRCMU_FUZZ=ON -DPRCMU_BENCH=OFF >/dev/null
+  cmake --build "$FUZZ_BUILD_DIR" -j "$JOBS" --target fuzz_all
+  if [ -n "${FUZZ_RUNS:-}" ]; then
+    exec fuzz/run.sh "$FUZZ_BUILD_DIR" runs "$FUZZ_RUNS"
+  fi
+  exec fuzz/run.sh "$FUZZ_BUILD_DIR" seconds "${1:-60}"
+fi
 cmake_args=(-S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${SANITIZE:-0}" = 1 ]; then
   cmake_args+=(-DPRCMU_SANITIZE=ON -DPRCMU_BENCH=OFF)
@@ -36,7 +60,6 @@ fi
 cmake "${cmake_args[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-cmd=${1:-build}
 [ $# -gt 0 ] && shift
 case "$cmd" in
   build) ;;
@@ -47,5 +70,5 @@ case "$cmd" in
     "$BUILD_DIR/prcmu-run" "$@" ;;
   bench)
     for b in "$BUILD_DIR"/bench/bm_*; do [ -x "$b" ] && "$b" "$@"; done ;;
-  *) echo "build.sh: unknown command '$cmd' (build, test, run, bench)" >&2; exit 2 ;;
+  *) echo "build.sh: unknown command '$cmd' (build, test, run, bench, fuzz)" >&2; exit 2 ;;
 esac

@@ -13,6 +13,7 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "prcmu_reg/prcmu_reg.h"
 #include "shared_periph/icn_tracker.h"
 #include "shared_periph/ioctrl.h"
 #include "shared_periph/prcmu_p2.h"
@@ -21,7 +22,6 @@
 #include "top/prcmu.h"
 
 // Types not modelled yet.
-PRCMU_PLACEHOLDER(PRCMU_REG)
 PRCMU_PLACEHOLDER(PRCMU_CLKCTRL)
 PRCMU_PLACEHOLDER(PRCMU_RESET_CTRL)
 PRCMU_PLACEHOLDER(PMB)

@@ -51,42 +51,6 @@ const PlaceholderPort kPrcmuP1Ports[] = {
     port("TBM_TND_countv", kMaster, PortProto::Signal),
 };
 
-// The register file: the ports its parent binds and those it leaves open.
-const PlaceholderPort kPrcmuRegPorts[] = {
-    port("pvbus_s", kSlave, PortProto::PVBus),
-    port("clk_in", kSlave, PortProto::ClockSignal),
-    port("a53standbywfe", kSlave, PortProto::Signal, 4),
-    port("a53standbywfi", kSlave, PortProto::Signal, 4),
-    port("CM4_PORESETnS", kMaster, PortProto::Signal),
-    port("CM4_SYSRESETn", kMaster, PortProto::Signal),
-    port("CM4_DBGRESETn", kMaster, PortProto::Signal),
-    port("it_sem", kMaster, PortProto::Signal),
-    port("hwi2c_intr", kMaster, PortProto::Signal),
-    port("tzprot_swedu", kMaster, PortProto::Signal),
-    port("tzprot_tcomp", kMaster, PortProto::Signal),
-    port("tzprot_config_regs", kMaster, PortProto::Signal),
-    port("tzprot_timer", kMaster, PortProto::Signal),
-    port("ape_others_ss_sleep", kMaster, PortProto::Signal),
-    port("ape_others_ss_stdby", kMaster, PortProto::Signal),
-    port("esram01_initn", kMaster, PortProto::Signal),
-    port("prcmu_initn", kMaster, PortProto::Signal),
-    port("vusk_initn", kMaster, PortProto::Signal),
-    port("secper_initn", kMaster, PortProto::Signal),
-    port("bram_initn", kMaster, PortProto::Signal),
-    port("boot_rom_initn", kMaster, PortProto::Signal),
-    port("aon_ips_resetn", kMaster, PortProto::Signal, 32),
-    port("sec_mbox_it", kMaster, PortProto::Signal, 4),
-    port("cm4_sec_it", kMaster, PortProto::Signal, 4),
-    port("mbox_cpu_it", kMaster, PortProto::Signal, 8),
-    port("arm_fiq", kMaster, PortProto::Signal, 4),
-    port("arm_irq", kMaster, PortProto::Signal, 4),
-    port("mbox_cm4_it", kMaster, PortProto::Signal, 8),
-    port("tbm_ctrl", kMaster, PortProto::Signal, 8),
-    port("prcm_spareout_sec_val", kMaster, PortProto::Value),
-    port("m4_cid_val", kMaster, PortProto::Value),
-    port("i2c_tac_m", kMaster, PortProto::TAC),
-};
-
 // The clock controller: its bus port, the secure spare-out value it takes
 // from the register file, and its 88 outputs.
 const PlaceholderPort kClkCtrlPorts[] = {
@@ -238,13 +202,12 @@ std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
 }  // namespace
 
 // The assemblies publish the ports that the top joins (and those it leaves
-// open), and the register file, the clock and reset controllers and the PMB
-// those that their assembly binds (and leaves open), until their own
-// components replace them; the other placeholders publish none.
+// open), and the clock and reset controllers and the PMB those that their
+// assembly binds (and leaves open), until their own components replace them;
+// the other placeholders publish none.
 std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
   if (std::strcmp(type, "prcmu_p1") == 0) return table(kPrcmuP1Ports);
-  if (std::strcmp(type, "PRCMU_REG") == 0) return table(kPrcmuRegPorts);
   if (std::strcmp(type, "PRCMU_CLKCTRL") == 0) return table(kClkCtrlPorts);
   if (std::strcmp(type, "PRCMU_RESET_CTRL") == 0) return table(kResetCtrlPorts);
   if (std::strcmp(type, "PMB") == 0) return table(kPmbPorts);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,37 @@ void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+// A reply built whole before it is sent, with the failure message of each of
+// its fields: a send that fails is reported by the field it stopped in, as if
+// each field had been sent alone.
+class Reply {
+ public:
+  void add(const void* data, size_t size, const char* failure) {
+    const char* bytes = static_cast<const char*>(data);
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+    fields_.emplace_back(bytes_.size(), failure);
+  }
+  template <class T>
+  void add_value(T value, const char* failure) {
+    add(&value, sizeof value, failure);
+  }
+  const std::vector<char>& bytes() const { return bytes_; }
+  // The failure message of the field that holds byte `offset`.
+  const char* failure_at(size_t offset) const {
+    for (const auto& f : fields_)
+      if (offset < f.first) return f.second;
+    return fields_.empty() ? "send error" : fields_.back().second;
+  }
+  void clear() {
+    bytes_.clear();
+    fields_.clear();
+  }
+
+ private:
+  std::vector<char> bytes_;
+  std::vector<std::pair<size_t, const char*>> fields_;  // end offset, failure message
+};
 
 }  // namespace
 
@@ -193,10 +226,20 @@ bool Component__PORT_SPY::wait_readable(int fd) {
   }
 }
 
-bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size) {
-  // No SIGPIPE: a client that went away is a failed send, not the end of the process.
-  const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-  return sent >= 0 && static_cast<size_t>(sent) == size;
+bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size, size_t* sent_total) {
+  // One send for the whole reply, so that it leaves in as few segments as
+  // possible; the kernel takes less only when interrupted or when the
+  // connection fails, and the rest follows.  No SIGPIPE: a client that went
+  // away is a failed send, not the end of the process.
+  const char* bytes = static_cast<const char*>(data);
+  *sent_total = 0;
+  while (*sent_total < size) {
+    const ssize_t sent = ::send(fd, bytes + *sent_total, size - *sent_total, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR && !stop_requested()) continue;
+    if (sent <= 0) return false;
+    *sent_total += static_cast<size_t>(sent);
+  }
+  return true;
 }
 
 void Component__PORT_SPY::serve() {
@@ -256,12 +299,26 @@ void Component__PORT_SPY::serve() {
     return;
   }
   if (service_verbose_) service_message("%s: connected to client\n", path);
+  // Each reply goes out as soon as it is written: without this, a reply that
+  // fills no whole segment would wait for the client's delayed
+  // acknowledgement of the one before.
+  const int no_delay = 1;
+  ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
 
   // A failure that a stop caused is not reported: terminate wanted it.
   auto fail = [this, path](const char* what) {
     if (!stop_requested()) service_message("%s: %s\n", path, what);
   };
   std::vector<std::pair<std::string, unsigned int>> records;
+  Reply reply;
+  // Sends the reply whole; false (reported by the field it failed in) when it
+  // could not be sent.
+  auto send_reply = [&]() {
+    size_t sent = 0;
+    if (send_field(client, reply.bytes().data(), reply.bytes().size(), &sent)) return true;
+    fail(reply.failure_at(sent));
+    return false;
+  };
   for (;;) {
     if (!started_.load()) break;
     if (!wait_readable(client)) break;
@@ -271,20 +328,15 @@ void Component__PORT_SPY::serve() {
       break;
     }
     if (request == kNameRequest) {
-      const int32_t length = static_cast<int32_t>(service_path_.size());
-      if (!send_field(client, &length, sizeof length)) {
-        fail("send port spy instance name length error");
-        break;
-      }
-      if (!send_field(client, service_path_.data(), service_path_.size())) {
-        fail("send port spy instance name error");
-        break;
-      }
+      reply.clear();
+      reply.add_value(static_cast<int32_t>(service_path_.size()), "send port spy instance name length error");
+      reply.add(service_path_.data(), service_path_.size(), "send port spy instance name error");
+      if (!send_reply()) break;
       continue;
     }
     if (request == kRefreshRequest) {
       // The names are copied out under the lock, so that a name added at the
-      // same time cannot change the table while the reply is sent.
+      // same time cannot change the table while the reply is built.
       int32_t count = 0;
       records.clear();
       {
@@ -293,26 +345,14 @@ void Component__PORT_SPY::serve() {
         for (unsigned int i = 0; i < kInputs; ++i)
           if (names_[i].has_value()) records.emplace_back(*names_[i], i);
       }
-      if (!send_field(client, &count, sizeof count)) {
-        fail("send number of ports to refresh error");
-        break;
-      }
-      bool ok = true;
+      reply.clear();
+      reply.add_value(count, "send number of ports to refresh error");
       for (const auto& r : records) {
-        const int32_t length = static_cast<int32_t>(r.first.size());
-        const uint32_t value = values_[r.second].load(std::memory_order_relaxed);
-        if (!send_field(client, &length, sizeof length)) {
-          fail("send port name length error");
-          ok = false;
-          break;
-        }
-        if (!send_field(client, r.first.data(), r.first.size()) || !send_field(client, &value, sizeof value)) {
-          fail("send port name error");
-          ok = false;
-          break;
-        }
+        reply.add_value(static_cast<int32_t>(r.first.size()), "send port name length error");
+        reply.add(r.first.data(), r.first.size(), "send port name error");
+        reply.add_value(values_[r.second].load(std::memory_order_relaxed), "send port name error");
       }
-      if (!ok) break;
+      if (!send_reply()) break;
       continue;
     }
     // Shown as typed when printable, escaped otherwise.

@@ -7,8 +7,9 @@
 //   'n'  -> int32 length, then the spy's instance path (no terminator)
 //   'r'  -> int32 name count, then for each named input in index order:
 //           int32 name length, the name, uint32 last value
-// Integers go out in the host's byte order.  Any other byte, a client that
-// goes away or a short send ends the service for the rest of the run.
+// Integers go out in the host's byte order; each reply is sent whole in one
+// write, with no delay for small segments.  Any other byte, a client that
+// goes away or a failed send ends the service for the rest of the run.
 //
 // Shared with the service thread: the started flag and the values (atomics),
 // the names and the name count (under names_mutex_), and the stop request and
@@ -75,7 +76,8 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   // Waits until fd is readable; false when a stop was requested first.
   bool wait_readable(int fd);
   bool stop_requested() const { return stop_.load(); }
-  bool send_field(int fd, const void* data, size_t size);
+  // Sends all `size` bytes; false on a failure, with the bytes sent before it.
+  bool send_field(int fd, const void* data, size_t size, size_t* sent_total);
   // Prints one line of the service and flushes it, so that an outside tool
   // watching standard output sees it at once.
   void service_message(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));

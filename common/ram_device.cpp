@@ -58,44 +58,47 @@ uint64_t Component__RAMDevice::available(const void* storage, uint64_t offset, u
   return limit - offset;
 }
 
-int Component__RAMDevice::debug_read(unsigned int, unsigned int, unsigned long address, unsigned int units,
-                                     unsigned long* data, bool, sg::MemoryAccessContext* context) {
-  uint32_t wanted = units * (context != nullptr ? context->bytesPerUnit : 1u);
-  if (wanted == 0) return 0;
-  uint8_t* out = reinterpret_cast<uint8_t*>(data);
-  uint64_t offset = wrap(address);
-  for (;;) {
+// Copies `wanted` bytes between the storage and the debugger's buffer, piece
+// by storage piece, wrapping at the RAM's end.  A missing piece ends the copy:
+// what was copied stays, the rest is untouched.
+template <class Storage, class Copy>
+void Component__RAMDevice::copy_pieces(uint64_t offset, uint32_t wanted, Storage storage_at, Copy copy) {
+  while (wanted != 0) {
     uint64_t limit = 0;
-    const uint8_t* storage = bus_slave_control.getReadStorage(offset, &limit);
+    auto* storage = storage_at(offset, &limit);
     const uint64_t piece = available(storage, offset, limit);
-    if (piece == 0) return 0;  // what was copied stays; the rest is untouched
+    if (piece == 0) return;
     const uint32_t n = piece < wanted ? static_cast<uint32_t>(piece) : wanted;
-    std::memcpy(out, storage, n);
+    copy(storage, n);
     wanted -= n;
-    if (wanted == 0) return 0;
-    out += n;
     offset = wrap(offset + n);
   }
 }
 
+int Component__RAMDevice::debug_read(unsigned int, unsigned int, unsigned long address, unsigned int units,
+                                     unsigned long* data, bool, sg::MemoryAccessContext* context) {
+  uint8_t* out = reinterpret_cast<uint8_t*>(data);
+  copy_pieces(
+      wrap(address), units * (context != nullptr ? context->bytesPerUnit : 1u),
+      [this](uint64_t offset, uint64_t* limit) { return bus_slave_control.getReadStorage(offset, limit); },
+      [&out](const uint8_t* storage, uint32_t n) {
+        std::memcpy(out, storage, n);
+        out += n;
+      });
+  return 0;
+}
+
 int Component__RAMDevice::debug_write(unsigned int, unsigned int, unsigned long address, unsigned int units,
                                       const unsigned long* data, bool, sg::MemoryAccessContext* context) {
-  uint32_t wanted = units * (context != nullptr ? context->bytesPerUnit : 1u);
-  if (wanted == 0) return 0;
   const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
-  uint64_t offset = wrap(address);
-  for (;;) {
-    uint64_t limit = 0;
-    uint8_t* storage = bus_slave_control.getWriteStorage(offset, &limit);
-    const uint64_t piece = available(storage, offset, limit);
-    if (piece == 0) return 0;
-    const uint32_t n = piece < wanted ? static_cast<uint32_t>(piece) : wanted;
-    std::memcpy(storage, in, n);
-    wanted -= n;
-    if (wanted == 0) return 0;
-    in += n;
-    offset = wrap(offset + n);
-  }
+  copy_pieces(
+      wrap(address), units * (context != nullptr ? context->bytesPerUnit : 1u),
+      [this](uint64_t offset, uint64_t* limit) { return bus_slave_control.getWriteStorage(offset, limit); },
+      [&in](uint8_t* storage, uint32_t n) {
+        std::memcpy(storage, in, n);
+        in += n;
+      });
+  return 0;
 }
 
 void Component__RAMDevice::add_cadi_memory(Component_CADI<Component__RAMDevice>& view, Component__RAMDevice* ram) {

@@ -49,6 +49,8 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   // Bytes from `offset` that a storage piece ending at `limit` offers, never
   // beyond the end of the RAM; 0 for no piece.
   uint64_t available(const void* storage, uint64_t offset, uint64_t limit) const;
+  template <class Storage, class Copy>
+  void copy_pieces(uint64_t offset, uint32_t wanted, Storage storage_at, Copy copy);
 };
 
 }  // namespace PRCMU_NMS

@@ -1,7 +1,9 @@
 #include "common/ramdevice_fm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/pv_components.h"
@@ -29,6 +31,29 @@ std::vector<std::string> split_image_list(const std::string& text) {
   }
   return tokens;
 }
+
+// An image address: the C library's conversion of an integer in any base
+// (0x hexadecimal, 0 octal, decimal, an optional sign after optional leading
+// blanks), which must take the whole token.  False for a token with no digits
+// or with anything after them.
+bool parse_image_address(const std::string& token, uint64_t* address) {
+  const char* begin = token.c_str();
+  char* end = nullptr;
+  const long value = std::strtol(begin, &end, 0);
+  if (end == begin || static_cast<size_t>(end - begin) != token.size()) return false;
+  *address = static_cast<uint64_t>(value);
+  return true;
+}
+
+// How much of a text a report can show: the report keeps its first
+// TLM_MESSAGE_LENGTH - 1 characters, so no character of an argument beyond
+// that many can be part of it.  Cutting the arguments there before formatting
+// keeps the report exactly as it is (cut or not, and what it shows) while the
+// cost of a report no longer grows with the length of the image list.
+int shown_length(const std::string& text) {
+  return static_cast<int>(std::min<size_t>(text.size(), TLM_MESSAGE_LENGTH - 1));
+}
+int shown_length(const char* text) { return static_cast<int>(strnlen(text, TLM_MESSAGE_LENGTH - 1)); }
 
 }  // namespace
 
@@ -77,18 +102,26 @@ void Component__ramdevice_fm::load_images() {
 }
 
 void Component__ramdevice_fm::report_file_error(const char* what, const std::string& path) {
-  tlm_message::global_error_report(0, "%s ERROR: ramdevice_fm: %s %s\nin command: %s\n", getInstancePath().c_str(),
-                                   what, path.c_str(), filename.c_str());
+  const std::string instance = getInstancePath();
+  tlm_message::global_error_report(0, "%.*s ERROR: ramdevice_fm: %.*s %.*s\nin command: %.*s\n", shown_length(instance),
+                                   instance.c_str(), shown_length(what), what, shown_length(path), path.c_str(),
+                                   shown_length(filename), filename.c_str());
 }
 
 void Component__ramdevice_fm::load_image(const std::string& address_token, const std::string& path) {
+  // An address that is not a number is no place to load at: the pair is left
+  // out, reported once.
+  uint64_t address = 0;
+  if (!parse_image_address(address_token, &address)) {
+    report_file_error(("Invalid address " + address_token + " for file").c_str(), path);
+    return;
+  }
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (fp == nullptr) {
     report_file_error("Unable to open file", path);
     return;
   }
   if (verbose) trace(this, "RAM: Open file %s\n", path.c_str());
-  uint64_t address = static_cast<uint64_t>(std::strtol(address_token.c_str(), nullptr, 0));
   if (verbose) trace(this, "RAM: device_addr = 0x%lx\n", static_cast<unsigned long>(address));
 
   // One storage request and one read per contiguous piece of storage, until

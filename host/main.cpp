@@ -8,18 +8,25 @@
 // Several scenario files are played one after the other on one model, as one
 // scenario; "-" (or no file at all, without --list-params) reads standard
 // input.  Exit status: 0 every expectation held, 1 one failed, 2 a malformed
-// line or bad arguments (nothing is run), 3 the model stopped the simulation.
-// A failed expectation decides over a stop, so that a scenario that expects
-// the stop still reports a check that failed before it.
+// line, an unreadable file or bad arguments (nothing is run), 3 the model
+// stopped the simulation, 4 standard output could not be written, 5 an
+// unexpected failure of the program (reported on standard error).  A failed
+// expectation decides over a stop, so that a scenario that expects the stop
+// still reports a check that failed before it; lost output decides over 0 to
+// 3, since none of what they stand for could be seen.
+//
+// A scenario is read in three passes over its lines (see host/spool.h):
+// parsed before the model is loaded, checked against the built model, then
+// played; only one line at a time is held.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,7 @@
 #include "host/output.h"
 #include "host/runner.h"
 #include "host/scenario.h"
+#include "host/spool.h"
 #include "platform/kernel_services.h"
 #include "platform/tlm_message.h"
 
@@ -40,6 +48,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitMalformed = 2;
 constexpr int kExitStopped = 3;
+constexpr int kExitOutputLost = 4;
+constexpr int kExitInternal = 5;
 
 const char kUsage[] =
     "usage: prcmu-run [--lib PATH] [-C NAME=VALUE]... [--list-params]\n"
@@ -68,9 +78,11 @@ const char kUsage[] =
     "  watch PATTERN               print every drive of matching outputs\n"
     "Buses: pvbus_s, dma_s, m4.main_icn, m4.pvbus_tcm_m, m4.periph_br1, m4.periph_br2.\n"
     "PORT names a published port of the top; PATTERN is a glob on their names.\n"
-    "Exit status: 0 all expectations held, 1 one failed, 2 malformed input,\n"
-    "3 the model stopped the simulation (a failed expectation decides over a\n"
-    "stop).  -C decides over a param line of the same name.\n";
+    "Exit status: 0 all expectations held, 1 one failed, 2 malformed input or\n"
+    "an unreadable file, 3 the model stopped the simulation (a failed expectation\n"
+    "decides over a stop), 4 standard output could not be written (decides over\n"
+    "0 to 3), 5 the program failed (out of memory, an unexpected error).  -C\n"
+    "decides over a param line of the same name.\n";
 
 struct Options {
   std::string library;
@@ -172,21 +184,6 @@ bool parse_arguments(int argc, char** argv, Options* o, std::string* error) {
   return true;
 }
 
-bool read_text(const std::string& name, std::string* text) {
-  if (name == "-") {
-    std::ostringstream s;
-    s << std::cin.rdbuf();
-    *text = s.str();
-    return true;
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return !in.bad();
-}
-
 const char* type_name(eslapi::CADIValueDataType_t t) {
   switch (t) {
     case eslapi::CADI_PARAM_INT: return "int";
@@ -281,7 +278,7 @@ bool set_parameter(const Model& model, const std::string& name, const std::strin
   return true;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, Output& output) {
   Options options;
   std::string why;
   if (!parse_arguments(argc, argv, &options, &why)) {
@@ -296,7 +293,6 @@ int run(int argc, char** argv) {
   // A stop of the kernel is announced by the host's own line.
   sc_core::sc_report_handler::set_actions("/OSCI/SystemC: Simulation stopped by user", sc_core::SC_DO_NOTHING);
 
-  Output output;
   output.start();
   // The message library goes back to its own interface when the output ends.
   struct MessageRoute {
@@ -317,22 +313,49 @@ int run(int argc, char** argv) {
     if (options.levels_given[k]) *levels[k] = options.levels[k];
   sg::set_stop_handler(&stop_handler);
 
-  // Every file is read and parsed before the model is loaded.
-  std::vector<Command> commands;
+  // Every file is read and parsed before the model is loaded; its lines are
+  // kept for checking and playing.  Only the param lines are held as commands.
+  ScenarioSpool spool;
+  std::vector<Command> param_lines;
+  std::vector<Command> parsed;
   std::vector<ParseError> errors;
   bool seen_other = false;
+  bool malformed = false;
   for (const std::string& name : options.scenarios) {
-    std::string text;
     const std::string shown = name == "-" ? "<stdin>" : name;
-    if (!read_text(name, &text)) {
-      output.line("error " + shown + ": cannot read the file (" + std::strerror(errno) + ")");
+    const bool readable = spool.add(
+        name, shown,
+        [&](const Origin& origin, std::string& line) {
+          parse_scenario_line(origin, std::move(line), parsed, errors, seen_other);
+          for (Command& c : parsed)
+            if (c.kind == CommandKind::Param) param_lines.push_back(std::move(c));
+          parsed.clear();
+          for (const ParseError& e : errors)
+            output.line("error " + e.origin.file + ":" + std::to_string(e.origin.line) + ": " + e.message);
+          malformed = malformed || !errors.empty();
+          errors.clear();
+          return true;
+        },
+        &why);
+    if (!readable) {
+      output.line("error " + shown + ": cannot read the file (" + why + ")");
       return kExitMalformed;
     }
-    parse_scenario(shown, text, commands, errors, seen_other);
   }
-  for (const ParseError& e : errors)
-    output.line("error " + e.origin.file + ":" + std::to_string(e.origin.line) + ": " + e.message);
-  if (!errors.empty()) return kExitMalformed;
+  if (malformed) return kExitMalformed;
+  // The commands of the kept lines, parsed again for a later pass; `each`
+  // says whether to go on.
+  auto for_each_command = [&](const std::function<bool(const Command&)>& each) {
+    bool other = false;
+    bool go_on = true;
+    spool.replay([&](const Origin& origin, std::string& line) {
+      parse_scenario_line(origin, std::move(line), parsed, errors, other);
+      for (const Command& c : parsed) go_on = go_on && each(c);
+      parsed.clear();
+      errors.clear();
+      return go_on;
+    });
+  };
 
   Model model;
   if (!model.load(options.library, &why)) {
@@ -345,8 +368,7 @@ int run(int argc, char** argv) {
   // Parameters: the scenario's param lines, then -C, which decides.
   sg::Params params;
   bool bad = false;
-  for (const Command& c : commands) {
-    if (c.kind != CommandKind::Param) continue;
+  for (const Command& c : param_lines) {
     if (!set_parameter(model, c.name, c.text, &params, &why)) {
       output.line("error " + c.origin.file + ":" + std::to_string(c.origin.line) + ": " + why);
       bad = true;
@@ -372,14 +394,23 @@ int run(int argc, char** argv) {
   }
   for (const std::string& p : model.unbound_ports())
     std::fprintf(stderr, "prcmu-run: the host binds nothing to %s\n", p.c_str());
-  if (!runner.check(commands)) return kExitMalformed;
+  bool checked = true;
+  for_each_command([&](const Command& c) {
+    if (!runner.check(c)) checked = false;
+    return true;
+  });
+  if (!checked) return kExitMalformed;
 
   model.configure(params);
   model.init();
   model.interconnect();
   model.reset(0);
   output.drain();
-  runner.run();
+  for_each_command([&](const Command& c) {
+    runner.play(c);
+    return !g_stop.requested;
+  });
+  runner.report_stop();
   model.terminate();
   runner.report_stop();
   output.drain();
@@ -391,7 +422,56 @@ int run(int argc, char** argv) {
   return kExitOk;
 }
 
+// Standard output is checked once everything is written: a failed write
+// anywhere, or a standard output that was closed from the start, ends the
+// program with its own status.  Every exception ends here too, reported, so
+// that it cannot pass for a failed expectation.
+int program(int argc, char** argv) {
+  // A closed descriptor 1 would be taken by the next file the program opens
+  // (a scenario, the library, the port spy's socket), and the traces would
+  // be written into it: the null device takes its place.
+  bool closed = false;
+  if (fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+    closed = true;
+    const int fd = open("/dev/null", O_WRONLY);
+    if (fd >= 0 && fd != STDOUT_FILENO) {
+      dup2(fd, STDOUT_FILENO);
+      close(fd);
+    }
+  }
+  Output output;
+  if (closed) output.set_lost(EBADF);
+  int status = kExitInternal;
+  try {
+    status = run(argc, argv, output);
+    output.finish();
+  } catch (const std::bad_alloc&) {
+    std::fputs("prcmu-run: out of memory\n", stderr);
+    status = kExitInternal;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "prcmu-run: unexpected error: %s\n", e.what());
+    status = kExitInternal;
+  } catch (...) {
+    std::fputs("prcmu-run: unexpected error\n", stderr);
+    status = kExitInternal;
+  }
+  if (status == kExitInternal) {
+    try {
+      output.finish();
+    } catch (...) {
+    }
+  }
+  // What went to the C library's stdout directly (the usage text; traces when
+  // they could not be captured).
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) output.set_lost(errno != 0 ? errno : EIO);
+  if (output.lost()) {
+    std::fprintf(stderr, "prcmu-run: cannot write standard output (%s)\n", std::strerror(output.lost_errno()));
+    if (status != kExitInternal) status = kExitOutputLost;
+  }
+  return status;
+}
+
 }  // namespace
 }  // namespace prcmu_host
 
-int sc_main(int argc, char** argv) { return prcmu_host::run(argc, argv); }
+int sc_main(int argc, char** argv) { return prcmu_host::program(argc, argv); }

@@ -115,6 +115,7 @@ class Model {
   std::vector<OutputElement*> outputs(const std::string& name);
   std::vector<InputElement*> inputs(const std::string& name);
   std::vector<std::unique_ptr<OutputElement>>& all_outputs() { return outputs_; }
+  std::vector<std::unique_ptr<InputElement>>& all_inputs() { return inputs_; }
   pv::BusMaster* bus(const std::string& name);
   std::vector<std::string> bus_names() const;
   const std::vector<std::string>& unbound_ports() const { return unbound_; }

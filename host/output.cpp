@@ -49,9 +49,20 @@ void Output::start() {
   out_ = out;
 }
 
+void Output::set_lost(int err) {
+  if (lost_) return;
+  lost_ = true;
+  lost_errno_ = err;
+}
+
+void Output::check_written() {
+  if (!lost_ && std::ferror(out_)) set_lost(errno);
+}
+
 void Output::finish() {
   if (capture_fd_ < 0) {
-    std::fflush(out_);
+    if (std::fflush(out_) != 0) set_lost(errno);
+    check_written();
     return;
   }
   drain();
@@ -61,12 +72,13 @@ void Output::finish() {
     traces_.push_back(partial_);
     partial_.clear();
   }
-  std::fflush(out_);
+  if (std::fflush(out_) != 0) set_lost(errno);
+  check_written();
   std::fflush(stdout);
   dup2(real_fd_, STDOUT_FILENO);
   close(capture_fd_);
   capture_fd_ = -1;
-  std::fclose(out_);  // closes real_fd_; descriptor 1 stays
+  if (std::fclose(out_) != 0) set_lost(errno);  // closes real_fd_; descriptor 1 stays
   out_ = stdout;
   real_fd_ = -1;
 }
@@ -99,6 +111,7 @@ void Output::emit_model_bytes(const char* data, size_t n) {
     partial_.append(data + start, i - start);
     std::fputs(partial_.c_str(), out_);
     std::fputc('\n', out_);
+    check_written();
     traces_.push_back(partial_);
     partial_.clear();
     start = i + 1;
@@ -110,12 +123,14 @@ void Output::line(const std::string& text) {
   drain();
   std::fputs(text.c_str(), out_);
   std::fputc('\n', out_);
+  check_written();
 }
 
 void Output::text(const std::string& text) {
   drain();
   std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  if (std::fflush(out_) != 0) set_lost(errno);
+  check_written();
 }
 
 std::vector<std::string> Output::take_traces() {
@@ -136,6 +151,7 @@ void Output::warning(unsigned int, const char* text) {
   if (shown.empty() || shown.back() != '\n') shown += '\n';
   drain();
   std::fputs(shown.c_str(), out_);
+  check_written();
   messages_.push_back(shown);
 }
 
@@ -144,6 +160,7 @@ void Output::error(unsigned int, int, const char* text) {
   if (shown.back() != '\n') shown += '\n';
   drain();
   std::fputs(shown.c_str(), out_);
+  check_written();
   messages_.push_back(shown);
 }
 

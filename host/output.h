@@ -17,6 +17,10 @@
 // Shown warnings and errors arrive through the message library's output
 // interface, which this class provides: each is written as "Warning: <text>"
 // or "Error: <text>" after the traces printed before it.
+//
+// A write to the real standard output that fails (a full disk, a closed
+// descriptor) is remembered with its reason; the program reports it and ends
+// with a status of its own once the output is finished.
 #pragma once
 
 #include <cstdio>
@@ -49,6 +53,13 @@ class Output : public zqm_tlm_message::message_if {
   // Takes pending model output now.
   void drain();
 
+  // True when a write to standard output failed; the system's reason.  Final
+  // after finish(), which flushes everything.
+  bool lost() const { return lost_; }
+  int lost_errno() const { return lost_errno_; }
+  // Counts standard output as lost from the start (it was closed).
+  void set_lost(int err);
+
   // Lines seen since the last take (then emptied).
   std::vector<std::string> take_traces();
   std::vector<std::string> take_messages();
@@ -59,6 +70,8 @@ class Output : public zqm_tlm_message::message_if {
 
  private:
   void emit_model_bytes(const char* data, size_t n);
+  // Remembers the first failed write to out_.
+  void check_written();
 
   FILE* out_ = stdout;
   int real_fd_ = -1;
@@ -66,6 +79,8 @@ class Output : public zqm_tlm_message::message_if {
   std::string partial_;
   std::vector<std::string> traces_;
   std::vector<std::string> messages_;
+  bool lost_ = false;
+  int lost_errno_ = 0;
 };
 
 }  // namespace prcmu_host

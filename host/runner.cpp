@@ -37,7 +37,6 @@ std::string Runner::now() const { return format_time(sc_core::sc_time_stamp().va
 
 bool Runner::error(const Command& c, const std::string& message) {
   out_.line("error " + where(c) + ": " + message);
-  checked_ok_ = false;
   return false;
 }
 
@@ -63,102 +62,101 @@ bool Runner::element(const Command& c, std::vector<E*> elements, E** out) {
                       (elements.size() == 1 ? " element)" : " elements)"));
 }
 
-bool Runner::check(const std::vector<Command>& commands) {
-  checked_ok_ = true;
-  steps_.clear();
-  for (const Command& c : commands) {
-    Step s;
-    s.command = &c;
-    std::string why;
-    switch (c.kind) {
-      case CommandKind::Param:
-        continue;  // taken before the model was built
-      case CommandKind::Read:
-      case CommandKind::Write:
-        s.bus = model_.bus(c.access.bus);
-        if (s.bus == nullptr) {
-          error(c, "unknown bus '" + c.access.bus + "' (buses: " + join_names(model_.bus_names()) + ")");
-          continue;
-        }
-        break;
-      case CommandKind::Set: {
-        std::vector<InputElement*> in = model_.inputs(c.port.name);
-        if (in.empty()) {
-          if (model_.bus(c.port.name) != nullptr)
-            error(c, "'" + c.port.name + "' is a bus: use read or write");
-          else if (!model_.outputs(c.port.name).empty())
-            error(c, "'" + c.port.name + "' is an output of the model; set drives inputs");
-          else
-            error(c, "unknown port '" + c.port.name + "'");
-          continue;
-        }
-        if (!element(c, in, &s.input)) continue;
-        if (s.input->protocol == Protocol::Other) {
-          error(c, "the host cannot drive '" + c.port.text() + "' (its protocol is not one the host binds)");
-          continue;
-        }
-        if (!parse_input_value(s.input->protocol, c.text, &s.value, &why)) {
-          error(c, c.port.text() + ": " + why);
-          continue;
-        }
-        break;
+bool Runner::prepare(const Command& c, Step* step) {
+  Step& s = *step;
+  s.command = &c;
+  std::string why;
+  switch (c.kind) {
+    case CommandKind::Param:
+      break;  // taken before the model was built
+    case CommandKind::Read:
+    case CommandKind::Write:
+      s.bus = model_.bus(c.access.bus);
+      if (s.bus == nullptr) {
+        error(c, "unknown bus '" + c.access.bus + "' (buses: " + join_names(model_.bus_names()) + ")");
+        return false;
       }
-      case CommandKind::Expect: {
-        std::vector<OutputElement*> outs = model_.outputs(c.port.name);
-        if (outs.empty()) {
-          if (!model_.inputs(c.port.name).empty() || model_.bus(c.port.name) != nullptr)
-            error(c, "'" + c.port.name + "' is an input of the model; expect checks outputs");
-          else
-            error(c, "unknown port '" + c.port.name + "'");
-          continue;
-        }
-        if (!element(c, outs, &s.output)) continue;
-        if (c.text == "none") {
-          s.expected = "none";
-        } else if (s.output->protocol == Protocol::Other) {
-          error(c, "the host records nothing on '" + c.port.text() + "' (its protocol is not one the host binds)");
-          continue;
-        } else if (!canonical_expected(s.output->protocol, c.text, &s.expected, &why)) {
-          error(c, c.port.text() + ": " + why);
-          continue;
-        }
-        break;
+      break;
+    case CommandKind::Set: {
+      std::vector<InputElement*> in = model_.inputs(c.port.name);
+      if (in.empty()) {
+        if (model_.bus(c.port.name) != nullptr)
+          error(c, "'" + c.port.name + "' is a bus: use read or write");
+        else if (!model_.outputs(c.port.name).empty())
+          error(c, "'" + c.port.name + "' is an output of the model; set drives inputs");
+        else
+          error(c, "unknown port '" + c.port.name + "'");
+        return false;
       }
-      case CommandKind::Watch: {
-        bool any = false;
-        for (auto& e : model_.all_outputs())
-          if (fnmatch(c.text.c_str(), e->port.c_str(), 0) == 0) any = true;
-        if (!any) {
-          error(c, "no output of the model matches '" + c.text + "'");
-          continue;
-        }
-        break;
+      if (!element(c, in, &s.input)) return false;
+      if (s.input->protocol == Protocol::Other) {
+        error(c, "the host cannot drive '" + c.port.text() + "' (its protocol is not one the host binds)");
+        return false;
       }
-      case CommandKind::Run:
-        if (!to_units(c.picoseconds, units_per_second_, &s.value)) {
-          error(c, "the duration does not fit the kernel's time resolution");
-          continue;
-        }
-        break;
-      case CommandKind::Reset:
-      case CommandKind::CafRegion:
-      case CommandKind::CafPerm:
-      case CommandKind::ExpectWarning:
-      case CommandKind::ExpectTrace:
-        break;
+      if (!parse_input_value(s.input->protocol, c.text, &s.value, &why)) {
+        error(c, c.port.text() + ": " + why);
+        return false;
+      }
+      break;
     }
-    steps_.push_back(s);
+    case CommandKind::Expect: {
+      std::vector<OutputElement*> outs = model_.outputs(c.port.name);
+      if (outs.empty()) {
+        if (!model_.inputs(c.port.name).empty() || model_.bus(c.port.name) != nullptr)
+          error(c, "'" + c.port.name + "' is an input of the model; expect checks outputs");
+        else
+          error(c, "unknown port '" + c.port.name + "'");
+        return false;
+      }
+      if (!element(c, outs, &s.output)) return false;
+      if (c.text == "none") {
+        s.expected = "none";
+      } else if (s.output->protocol == Protocol::Other) {
+        error(c, "the host records nothing on '" + c.port.text() + "' (its protocol is not one the host binds)");
+        return false;
+      } else if (!canonical_expected(s.output->protocol, c.text, &s.expected, &why)) {
+        error(c, c.port.text() + ": " + why);
+        return false;
+      }
+      break;
+    }
+    case CommandKind::Watch: {
+      bool any = false;
+      for (auto& e : model_.all_outputs())
+        if (fnmatch(c.text.c_str(), e->port.c_str(), 0) == 0) any = true;
+      if (!any) {
+        error(c, "no output of the model matches '" + c.text + "'");
+        return false;
+      }
+      break;
+    }
+    case CommandKind::Run:
+      if (!to_units(c.picoseconds, units_per_second_, &s.value)) {
+        error(c, "the duration does not fit the kernel's time resolution");
+        return false;
+      }
+      break;
+    case CommandKind::Reset:
+    case CommandKind::CafRegion:
+    case CommandKind::CafPerm:
+    case CommandKind::ExpectWarning:
+    case CommandKind::ExpectTrace:
+      break;
   }
-  return checked_ok_;
+  return true;
 }
 
-void Runner::run() {
-  for (const Step& s : steps_) {
-    if (stop_.requested) break;
-    execute(s);
-    out_.drain();
-  }
-  report_stop();
+bool Runner::check(const Command& c) {
+  Step s;
+  return prepare(c, &s);
+}
+
+void Runner::play(const Command& c) {
+  if (stop_.requested) return;
+  Step s;
+  if (!prepare(c, &s)) return;
+  execute(s);
+  out_.drain();
 }
 
 void Runner::report_stop() {

@@ -1,7 +1,9 @@
-// Plays a parsed scenario against the model: checks every command against the
-// built tree first (names of buses and ports, values for their protocols),
-// then runs the commands in order, printing results, failed expectations and
-// watched drives.
+// Plays a parsed scenario against the model, one command at a time: every
+// command is first checked against the built tree (names of buses and ports,
+// values for their protocols), then, once all have passed, the commands are
+// played in order, printing results, failed expectations and watched drives.
+// Commands are handed over one by one, so that a scenario of any length is
+// played without holding it whole.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +28,12 @@ class Runner {
   Runner(Model& model, Output& output, StopState& stop, uint64_t units_per_second)
       : model_(model), out_(output), stop_(stop), units_per_second_(units_per_second) {}
 
-  // Resolves every command against the model; one "error FILE:LINE: ..." line
-  // per bad command.  False when there was any.
-  bool check(const std::vector<Command>& commands);
-  // Runs the checked commands until the end or until the model stops the
-  // simulation.
-  void run();
+  // Resolves one command against the model; one "error FILE:LINE: ..." line
+  // and false when it is bad.  Param commands pass (they are used before the
+  // model is built).
+  bool check(const Command& c);
+  // Plays one checked command, unless the model has stopped the simulation.
+  void play(const Command& c);
   // Prints "stopped at TIME" once, when the model asked to stop.
   void report_stop();
   // Called for every recorded drive of an output.
@@ -49,6 +51,8 @@ class Runner {
     std::string expected;   // Expect: canonical text, or "none"
   };
 
+  // Resolves what a command names into `s`; false (reported) when it cannot.
+  bool prepare(const Command& c, Step* s);
   bool error(const Command& c, const std::string& message);
   void fail(const Command& c, const std::string& expected, const std::string& got);
   std::string where(const Command& c) const;
@@ -66,9 +70,7 @@ class Runner {
   Output& out_;
   StopState& stop_;
   uint64_t units_per_second_;
-  std::vector<Step> steps_;
   unsigned failures_ = 0;
-  bool checked_ok_ = true;
 };
 
 }  // namespace prcmu_host

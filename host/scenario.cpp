@@ -208,105 +208,108 @@ bool parse_port_ref(const std::string& text, PortRef* out) {
   return true;
 }
 
+void parse_scenario_line(const Origin& origin, std::string line, std::vector<Command>& out,
+                         std::vector<ParseError>& errors, bool& seen_other) {
+  const size_t hash = line.find('#');
+  if (hash != std::string::npos) line.erase(hash);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::vector<std::string> t = split_blanks(line);
+  if (t.empty()) return;
+
+  Command c;
+  c.origin = origin;
+  LineParser p(c.origin, errors);
+  const std::string& verb = t[0];
+  bool ok = true;
+
+  if (verb == "param") {
+    c.kind = CommandKind::Param;
+    if (t.size() < 3) {
+      ok = p.fail("usage: param NAME VALUE");
+    } else if (seen_other) {
+      ok = p.fail("param lines must come before every other command");
+    } else {
+      c.name = t[1];
+      c.text = rest_after(line, 2);
+    }
+    if (ok) out.push_back(c);
+    return;
+  }
+  seen_other = true;
+
+  if (verb == "read" || verb == "write") {
+    c.kind = verb == "read" ? CommandKind::Read : CommandKind::Write;
+    ok = p.access(t, c.kind == CommandKind::Write, c);
+  } else if (verb == "set") {
+    c.kind = CommandKind::Set;
+    if (t.size() != 3) ok = p.fail("usage: set PORT[INDEX] VALUE");
+    else ok = p.port(t[1], &c.port);
+    if (ok) c.text = t[2];
+  } else if (verb == "run") {
+    c.kind = CommandKind::Run;
+    const std::string d = t.size() == 2 ? t[1] : t.size() == 3 ? t[1] + t[2] : std::string();
+    if (d.empty()) ok = p.fail("usage: run DURATION (a number with ns, us, ms or s)");
+    else if (!parse_duration(d, &c.picoseconds))
+      ok = p.fail("bad duration '" + join(t, 1) + "' (a number with ns, us, ms or s)");
+  } else if (verb == "reset") {
+    c.kind = CommandKind::Reset;
+    if (t.size() > 2) {
+      ok = p.fail("usage: reset [LEVEL]");
+    } else if (t.size() == 2) {
+      uint64_t level = 0;
+      ok = p.bounded(t[1], "reset level", static_cast<uint64_t>(std::numeric_limits<int>::max()), &level);
+      c.level = static_cast<int>(level);
+    }
+  } else if (verb == "caf") {
+    uint64_t v = 0;
+    if (t.size() == 4 && t[1] == "region") {
+      c.kind = CommandKind::CafRegion;
+      ok = p.bounded(t[2], "CAF region", 14, &v);
+      c.caf_index = static_cast<unsigned>(v);
+      if (ok) ok = p.bounded(t[3], "CAF region's last address", 0xFFFFFFFFu, &v);
+      c.caf_last = static_cast<uint32_t>(v);
+    } else if (t.size() == 6 && t[1] == "perm") {
+      c.kind = CommandKind::CafPerm;
+      ok = p.bounded(t[2], "CAF region", 15, &v);
+      c.caf_index = static_cast<unsigned>(v);
+      if (ok && t[3] != "r" && t[3] != "w") ok = p.fail("CAF permission is r or w, not '" + t[3] + "'");
+      c.caf_write = t[3] == "w";
+      if (ok) ok = p.bounded(t[4], "master identity code", 15, &v);
+      c.caf_code = static_cast<unsigned>(v);
+      if (ok && t[5] != "0" && t[5] != "1") ok = p.fail("CAF permission is 0 or 1, not '" + t[5] + "'");
+      c.caf_allow = t[5] == "1";
+    } else {
+      ok = p.fail("usage: caf region I LAST | caf perm REGION r|w CODE 0|1");
+    }
+  } else if (verb == "expect") {
+    c.kind = CommandKind::Expect;
+    if (t.size() < 3) ok = p.fail("usage: expect PORT[INDEX] VALUE");
+    else ok = p.port(t[1], &c.port);
+    if (ok) c.text = join(t, 2);
+  } else if (verb == "expect-warning" || verb == "expect-trace") {
+    c.kind = verb == "expect-warning" ? CommandKind::ExpectWarning : CommandKind::ExpectTrace;
+    c.text = rest_after(line, 1);
+    if (c.text.empty()) ok = p.fail("usage: " + verb + " TEXT");
+  } else if (verb == "watch") {
+    c.kind = CommandKind::Watch;
+    if (t.size() != 2) ok = p.fail("usage: watch PATTERN");
+    else c.text = t[1];
+  } else {
+    ok = p.fail("unknown command '" + verb + "'");
+  }
+  if (ok) out.push_back(c);
+}
+
 void parse_scenario(const std::string& file, const std::string& text, std::vector<Command>& out,
                     std::vector<ParseError>& errors, bool& seen_other) {
   size_t pos = 0;
   unsigned line_no = 0;
-  while (pos <= text.size()) {
+  while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
     ++line_no;
-    if (end == text.size() && line.empty()) break;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> t = split_blanks(line);
-    if (t.empty()) continue;
-
-    Command c;
-    c.origin = Origin{file, line_no};
-    LineParser p(c.origin, errors);
-    const std::string& verb = t[0];
-    bool ok = true;
-
-    if (verb == "param") {
-      c.kind = CommandKind::Param;
-      if (t.size() < 3) {
-        ok = p.fail("usage: param NAME VALUE");
-      } else if (seen_other) {
-        ok = p.fail("param lines must come before every other command");
-      } else {
-        c.name = t[1];
-        c.text = rest_after(line, 2);
-      }
-      if (ok) out.push_back(c);
-      continue;
-    }
-    seen_other = true;
-
-    if (verb == "read" || verb == "write") {
-      c.kind = verb == "read" ? CommandKind::Read : CommandKind::Write;
-      ok = p.access(t, c.kind == CommandKind::Write, c);
-    } else if (verb == "set") {
-      c.kind = CommandKind::Set;
-      if (t.size() != 3) ok = p.fail("usage: set PORT[INDEX] VALUE");
-      else ok = p.port(t[1], &c.port);
-      if (ok) c.text = t[2];
-    } else if (verb == "run") {
-      c.kind = CommandKind::Run;
-      const std::string d = t.size() == 2 ? t[1] : t.size() == 3 ? t[1] + t[2] : std::string();
-      if (d.empty()) ok = p.fail("usage: run DURATION (a number with ns, us, ms or s)");
-      else if (!parse_duration(d, &c.picoseconds))
-        ok = p.fail("bad duration '" + join(t, 1) + "' (a number with ns, us, ms or s)");
-    } else if (verb == "reset") {
-      c.kind = CommandKind::Reset;
-      if (t.size() > 2) {
-        ok = p.fail("usage: reset [LEVEL]");
-      } else if (t.size() == 2) {
-        uint64_t level = 0;
-        ok = p.bounded(t[1], "reset level", static_cast<uint64_t>(std::numeric_limits<int>::max()), &level);
-        c.level = static_cast<int>(level);
-      }
-    } else if (verb == "caf") {
-      uint64_t v = 0;
-      if (t.size() == 4 && t[1] == "region") {
-        c.kind = CommandKind::CafRegion;
-        ok = p.bounded(t[2], "CAF region", 14, &v);
-        c.caf_index = static_cast<unsigned>(v);
-        if (ok) ok = p.bounded(t[3], "CAF region's last address", 0xFFFFFFFFu, &v);
-        c.caf_last = static_cast<uint32_t>(v);
-      } else if (t.size() == 6 && t[1] == "perm") {
-        c.kind = CommandKind::CafPerm;
-        ok = p.bounded(t[2], "CAF region", 15, &v);
-        c.caf_index = static_cast<unsigned>(v);
-        if (ok && t[3] != "r" && t[3] != "w") ok = p.fail("CAF permission is r or w, not '" + t[3] + "'");
-        c.caf_write = t[3] == "w";
-        if (ok) ok = p.bounded(t[4], "master identity code", 15, &v);
-        c.caf_code = static_cast<unsigned>(v);
-        if (ok && t[5] != "0" && t[5] != "1") ok = p.fail("CAF permission is 0 or 1, not '" + t[5] + "'");
-        c.caf_allow = t[5] == "1";
-      } else {
-        ok = p.fail("usage: caf region I LAST | caf perm REGION r|w CODE 0|1");
-      }
-    } else if (verb == "expect") {
-      c.kind = CommandKind::Expect;
-      if (t.size() < 3) ok = p.fail("usage: expect PORT[INDEX] VALUE");
-      else ok = p.port(t[1], &c.port);
-      if (ok) c.text = join(t, 2);
-    } else if (verb == "expect-warning" || verb == "expect-trace") {
-      c.kind = verb == "expect-warning" ? CommandKind::ExpectWarning : CommandKind::ExpectTrace;
-      c.text = rest_after(line, 1);
-      if (c.text.empty()) ok = p.fail("usage: " + verb + " TEXT");
-    } else if (verb == "watch") {
-      c.kind = CommandKind::Watch;
-      if (t.size() != 2) ok = p.fail("usage: watch PATTERN");
-      else c.text = t[1];
-    } else {
-      ok = p.fail("unknown command '" + verb + "'");
-    }
-    if (ok) out.push_back(c);
+    parse_scenario_line(Origin{file, line_no}, text.substr(pos, end - pos), out, errors, seen_other);
+    pos = end + 1;
   }
 }
 

@@ -87,10 +87,14 @@ struct ParseError {
   std::string message;
 };
 
-// Parses the text of one file.  Every malformed line gives one error; the
-// commands of well-formed lines are appended to `out`.  `seen_other` carries
-// over between files: it is set by the first command that is not a param line,
-// and a param line after it is an error.
+// Parses one line (without its line end) found at `origin`.  A malformed
+// line gives one error; the command of a well-formed line is appended to
+// `out`; a blank or comment line gives neither.  `seen_other` carries over
+// between lines and files: it is set by the first command that is not a param
+// line, and a param line after it is an error.
+void parse_scenario_line(const Origin& origin, std::string line, std::vector<Command>& out,
+                         std::vector<ParseError>& errors, bool& seen_other);
+// Parses the text of one file, line by line as above.
 void parse_scenario(const std::string& file, const std::string& text, std::vector<Command>& out,
                     std::vector<ParseError>& errors, bool& seen_other);
 

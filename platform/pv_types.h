@@ -22,7 +22,7 @@ struct TransactionAccess;
 }
 
 // Result of a bus access: 1 done, 2 abort.  Converts to and from its number,
-// so `return 1;` and `result == 2` read as the Parts write them.  A
+// so that `return 1;` and `result == 2` read naturally in device code.  A
 // default-constructed result is an abort: a call that reaches no behaviour
 // never claims success.
 class Tx_Result {

@@ -67,6 +67,9 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   // The master identity stamped on accesses leaving the M4.
   uint32_t m4_master_id() const;
 
+  // Resets the children, then forgets the M4 identity received before.
+  void reset(int level) override;
+
  private:
   // Opens (Set) or closes a protected window of the gate and revokes its decisions.
   void follow_protection_line(size_t window, sg::Signal::State state);

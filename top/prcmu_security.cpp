@@ -89,6 +89,15 @@ void Component__PRCMU::abstract_port__m4_cid_val__setValue(uint32_t value) {
   m4_cid_decisions.revokeAll();
 }
 
+// The register file's reset drives nothing on m4_cid_val, so the identity it
+// sent before would outlive the register that held it: the top starts again
+// from 0, as at construction, and its stamping mapper forgets what it decided.
+void Component__PRCMU::reset(int level) {
+  Skeleton::reset(level);
+  m4_cid = 0;
+  set_m4_identifier.allBusMapChanging();
+}
+
 // The state carries no meaning: the line says the CAF bank has changed.
 void Component__PRCMU::abstract_port__pvdg_prcmu_caf__setValue(sg::Signal::State) { caf_decisions.revokeAll(); }
 

@@ -282,9 +282,6 @@ TEST_F(SkeletonTest, PropertiesAndServiceBehaviours) {
   EXPECT_EQ(box.properties.size(), 21u);
   EXPECT_EQ(box.control_port__bypass("anything"), "");
   EXPECT_EQ(box.control_port__callSimEngine("x"), "");
-  EXPECT_TRUE(box.control_port.configure.isLocalOnly());
-  EXPECT_TRUE(box.control_port.bypass.isLocalOnly());
-  EXPECT_FALSE(box.control_port.step.isLocalOnly());
 }
 
 TEST_F(SkeletonTest, ParametersTakeDefaultsAndAreClampedOnlyAtTheEnd) {
@@ -327,7 +324,7 @@ TEST_F(SkeletonTest, AccessorsStoreByTypeAndReportUnknownIds) {
   probe.parameter_write_func(0x10000006, &two);
   EXPECT_TRUE(probe.verbose);
 
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   int64_t v = 0;
   EXPECT_EQ(box.parameter_write_func(0x10000099, &v), eslapi::CADI_STATUS_GeneralError);
   EXPECT_EQ(box.parameter_read_func(0, &v), eslapi::CADI_STATUS_GeneralError);
@@ -338,7 +335,7 @@ TEST_F(SkeletonTest, AccessorsStoreByTypeAndReportUnknownIds) {
   EXPECT_EQ(box.parameter_write_string_func(0x10000009, "img.bin"), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(box.parameter_read_string_func(0x10000009, s), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(s, "img.bin");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "error: Component__Box::parameter_write_func: undefined parameter id '0x10000099'\n"
             "error: Component__Box::parameter_read_func: undefined parameter id '0x00000000'\n"
             "error: Component__Box::parameter_read_func: undefined parameter id '0x10000009'\n"
@@ -426,10 +423,10 @@ TEST_F(SkeletonTest, OrGateViewListsOnlyEtfr) {
   auto gate_owner = make<Component__OrGate8>("gate", &context, p);
   Component__OrGate8& gate = *gate_owner;
   EXPECT_TRUE(gate.parameterInfos().empty());
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   int64_t v = 0;
   EXPECT_EQ(gate.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "error: Component__OrGate8::parameter_read_func: undefined parameter id '0x10000006'\n");
 }
 
@@ -457,31 +454,21 @@ TEST_F(SkeletonTest, EveryLifecycleEntryReachesTheChildrenInOrderWithItsArgument
                                            "last.disconnect", "first.terminate", "last.terminate"}));
 }
 
-TEST_F(SkeletonTest, ControlPortServesAllEighteenBehavioursAndMarksTenLocalOnly) {
+// Every one of the 18 behaviours of $control is served: a host call reaches a
+// bound behaviour, none falls to the undefined-behaviour diagnostic.
+TEST_F(SkeletonTest, ControlPortServesAllEighteenBehaviours) {
   sg::Params p;
   auto box_owner = make<Component__Box>("box", &context, p);
   Component__Box& box = *box_owner;
   PRCMU__Builtin__ControlProtocol host;
   host.connectTo(box.control_port);
-  const struct {
-    const char* name;
-    bool local_only;
-  } behaviours[] = {{"configure", true},   {"init", true},        {"interconnect", true},
-                    {"reset", true},       {"loadApplicationFile", true}, {"disconnect", true},
-                    {"terminate", true},   {"populateCADIMap", true},     {"step", false},
-                    {"getProperty", true}, {"bypass", true},      {"callSimEngine", false},
-                    {"run", false},        {"stop", false},       {"idle", false},
-                    {"quit", false},       {"setSimulationEngine", false}, {"message", false}};
-  for (const auto& b : behaviours) {
-    SCOPED_TRACE(b.name);
-    auto* own = dynamic_cast<sg::DirectedConnectorBase*>(box.control_port.findConnector(b.name));
-    ASSERT_NE(own, nullptr);
-    EXPECT_TRUE(own->isBound());
-    EXPECT_EQ(own->isLocalOnly(), b.local_only);
-    EXPECT_TRUE(host.findConnector(b.name)->implemented());
-  }
+  const char* const behaviours[] = {"configure", "init", "interconnect", "reset", "loadApplicationFile",
+                                    "disconnect", "terminate", "populateCADIMap", "step", "getProperty",
+                                    "bypass", "callSimEngine", "run", "stop", "idle", "quit",
+                                    "setSimulationEngine", "message"};
+  for (const char* b : behaviours) EXPECT_TRUE(host.findConnector(b)->implemented()) << b;
+  const uint64_t undefined = sg::undefined_behaviour_count();
   EXPECT_EQ(host.getProperty("version"), "3.5");
-  EXPECT_EQ(host.getProperty("no_such_key"), "");
   EXPECT_EQ(host.getProperty("no_such_key"), "");
   EXPECT_EQ(host.bypass("GetFeatures"), "");
   EXPECT_EQ(host.callSimEngine("run"), "");
@@ -491,8 +478,9 @@ TEST_F(SkeletonTest, ControlPortServesAllEighteenBehavioursAndMarksTenLocalOnly)
   host.quit();
   host.setSimulationEngine(nullptr);
   host.message("hello", 1);
+  EXPECT_EQ(sg::undefined_behaviour_count(), undefined);
   EXPECT_EQ(box.properties.size(), 21u);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(log.empty());  // the service behaviours reach no child
   EXPECT_EQ(box.cadi(), nullptr);
 }
 
@@ -692,13 +680,13 @@ TEST_F(SkeletonTest, PlaceholderReachesEachParameterOnlyThroughAccessorsOfItsKin
   std::string t;
   EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(t, "in.txt");
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   const int64_t one = 1;
   EXPECT_EQ(s.parameter_write_func(0x10000009, &one), eslapi::CADI_STATUS_GeneralError);
   EXPECT_EQ(s.parameter_read_func(0x10000009, &v), eslapi::CADI_STATUS_GeneralError);
   EXPECT_EQ(s.parameter_write_string_func(0x10000006, "x"), eslapi::CADI_STATUS_GeneralError);
   EXPECT_EQ(s.parameter_read_string_func(0x10000006, t), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "error: Component__StandIn::parameter_write_func: undefined parameter id '0x10000009'\n"
             "error: Component__StandIn::parameter_read_func: undefined parameter id '0x10000009'\n"
             "error: Component__StandIn::parameter_write_string_func: undefined parameter id '0x10000006'\n"
@@ -707,6 +695,105 @@ TEST_F(SkeletonTest, PlaceholderReachesEachParameterOnlyThroughAccessorsOfItsKin
   EXPECT_EQ(v, 2);
   EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(t, "in.txt");
+}
+
+// Ports as rows: members (a single port and an array) with their behaviours
+// bound and published in row order, an owned port, an internal port that is
+// not published; connection rows join them.
+class Component__Wired : public Skeleton<Component__Wired> {
+ public:
+  static constexpr const char* kClassName = "Component__Wired";
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Wired>& rows() {
+    using C = Component__Wired;
+    using P = Ports<C>;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("OrGate8");  // a catalogue type without parameters or children
+      t.ports = {P::slave<&C::lines, &C::abstract_port__lines__setValue>("lines"),
+                 P::master<&C::out>("out"),
+                 P::owned("through", sg::PortDirection::Slave, PortProto::Value),
+                 P::internal<&C::inner, &C::abstract_port__inner__setValue>("inner")};
+      t.connections = {{"", "through", 0, "", "inner", 0}};
+      return t;
+    }();
+    return r;
+  }
+  void abstract_port__lines__setValue(unsigned int i, sg::Signal::State s) { seen.push_back({i, s}); }
+  void abstract_port__inner__setValue(uint32_t v) { inner_values.push_back(v); }
+  PRCMU__Signal lines[3];
+  PRCMU__Signal out;
+  PRCMU__Value inner;
+  std::vector<std::pair<unsigned, uint32_t>> seen;
+  std::vector<uint32_t> inner_values;
+};
+
+TEST_F(SkeletonTest, PortRowsArePublishedBoundAndJoined) {
+  sg::Params p;
+  auto w = make<Component__Wired>("w", &context, p);
+  std::vector<std::string> names;
+  for (const sg::PublishedPort& port : w->publishedPorts()) names.push_back(port.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$control", "lines", "out", "through"}));
+  EXPECT_EQ(w->findPublished("lines")->elements.size(), 3u);
+  EXPECT_TRUE(w->findPublished("lines")->is_array);
+  PRCMU__Signal drive;
+  ASSERT_TRUE(drive.connectTo(w->findPort("lines", 2)));
+  drive.setValue(sg::Signal::Set);
+  EXPECT_EQ(w->seen, (std::vector<std::pair<unsigned, uint32_t>>{{2u, sg::Signal::Set}}));
+  // The owned pass-through port reaches the internal one through the row.
+  PRCMU__Value value;
+  ASSERT_TRUE(value.connectTo(w->findPort("through")));
+  value.setValue(7);
+  EXPECT_EQ(w->inner_values, std::vector<uint32_t>{7});
+  EXPECT_EQ(w->inner.debugName(), "w.inner");
+}
+
+// A row naming a port, index or child that does not exist is reported (and so
+// fails the conformance test), never dereferenced.
+class Component__Miswired : public Skeleton<Component__Miswired> {
+ public:
+  static constexpr const char* kClassName = "Component__Miswired";
+  using Skeleton::Skeleton;
+  static const ComponentRows<Component__Miswired>& rows() {
+    using C = Component__Miswired;
+    static const ComponentRows<C> r = [] {
+      ComponentRows<C> t("TZSwitch");  // child pvbus_mapper
+      t.params = {{"secure", &C::secure}, {"normal", &C::normal}};
+      t.ports = {Ports<C>::slave<&C::in>("in")};
+      t.connections = {{"", "in", 0, "pvbus_mapper", "no_such_port", 0},
+                       {"", "no_such_row", 0, "pvbus_mapper", "pvbus_s", 0},
+                       {"", "in", 1, "pvbus_mapper", "pvbus_s", 0},
+                       {"", "in", 0, "no_such_child", "pvbus_s", 0}};
+      t.expected = {expect<sg::PVBusMapper>("no_such_child")};
+      return t;
+    }();
+    return r;
+  }
+  PRCMU__PVBus in;
+  uint32_t secure = 0, normal = 0;
+};
+
+TEST_F(SkeletonTest, RowsNamingMissingPortsOrChildrenAreReported) {
+  sg::Params p;
+  const uint64_t before = sg::error_count();
+  auto m = make<Component__Miswired>("m", &context, p);
+  EXPECT_EQ(sg::error_count() - before, 5u);  // the class check and the four joins
+  EXPECT_EQ(m->own_port("in")->peers().size(), 0u);
+}
+
+// The factory runs the construction once; a second call changes nothing.
+TEST_F(SkeletonTest, ConstructionRunsOnceFromTheFactory) {
+  sg::Params p;
+  sg::ComponentFactory* f = harness::test_factory<Component__Box>();
+  std::unique_ptr<sg::ComponentBase> obj(f->instantiate("box", &context, p));
+  f->dereference();
+  auto* box = dynamic_cast<Component__Box*>(obj.get());
+  ASSERT_NE(box, nullptr);
+  const size_t children = box->children().size();
+  const size_t ports = box->publishedPorts().size();
+  EXPECT_EQ(children, 3u);  // "broken" has no factory
+  box->construct(p);
+  EXPECT_EQ(box->children().size(), children);
+  EXPECT_EQ(box->publishedPorts().size(), ports);
 }
 
 }  // namespace

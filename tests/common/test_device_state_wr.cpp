@@ -19,6 +19,7 @@
 #include "common/device_state_wr.h"
 #include "platform/ip_state.h"
 #include "platform/sg_diag.h"
+#include "tests/support/harness.h"
 
 namespace PRCMU_NMS {
 namespace {
@@ -232,14 +233,14 @@ class DeviceStateWrTrace : public DeviceStateWrTest, public testing::WithParamIn
 
 TEST_P(DeviceStateWrTrace, TracesAboveThreeUnsigned) {
   make({{"verbose", GetParam().verbose}, {"resetn_startup", "true"}});
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   ctrl_.init();
   resetn_.setValue(sg::Signal::Set);
   power_.setValue(4294967295u);
   bus_.setValue(100);
   kernel_.setValue(32768);
   resetn_.setValue(sg::Signal::Clear);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = traces.text();
   EXPECT_EQ(out, GetParam().traces ? "ip_state: Init\n"
                                      "ip_state: set reset to 0\n"
                                      "ip_state: doreset sent\n"
@@ -268,12 +269,12 @@ TEST_F(DeviceStateWrTest, UnconnectedDoresetIsReportedAndTheWrapperGoesOn) {
 
 TEST_F(DeviceStateWrTest, BeforeInitAndAfterTerminateNothingHappens) {
   make({{"verbose", "4"}});
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   resetn_.setValue(sg::Signal::Set);
   power_.setValue(1);
   bus_.setValue(1);
   kernel_.setValue(1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(traces.text(), "");
   EXPECT_TRUE(fed_.empty());
   EXPECT_FALSE(wr_->fully_works());
 
@@ -313,9 +314,9 @@ TEST_F(DeviceStateWrTest, ControlResetOnlyRestartsTheSpy) {
   EXPECT_EQ(wr_->port_spy->value(kState), 6u);
   const IpState::DeviceState* before = wr_->deviceState();
   fed_.clear();
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   ctrl_.reset(0);
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("ip_state.port_spy spying ...\n"));
+  EXPECT_THAT(traces.text(), HasSubstr("ip_state.port_spy spying ...\n"));
   EXPECT_EQ(wr_->deviceState(), before);
   EXPECT_EQ(state(), 6u);
   EXPECT_TRUE(fed_.empty());

@@ -18,6 +18,7 @@
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"
 #include "platform/tlm_message.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -187,8 +188,8 @@ TEST_F(RamdeviceFm, ImageListForms) {
       {"decimal address", "16 {A}", {{0x0F, 0x5A}, {0x10, 0x11}, {0x14, 0x55}, {0x15, 0x5A}}},
       {"octal address", "020 {A}", {{0x0F, 0x5A}, {0x10, 0x11}, {0x14, 0x55}, {0x15, 0x5A}}},
       {"upper-case prefix", "0X10 {A}", {{0x10, 0x11}, {0x14, 0x55}}},
-      {"parsing stops at a non-digit", "0x20g {B}", {{0x20, 0xA1}, {0x22, 0xA3}}},
-      {"no digits: offset 0", "zz {A}", {{0x00, 0x11}, {0x04, 0x55}, {0x05, 0x5A}}},
+      {"plus sign", "+0x10 {A}", {{0x0F, 0x5A}, {0x10, 0x11}, {0x14, 0x55}}},
+      {"zero", "0 {A}", {{0x00, 0x11}, {0x04, 0x55}, {0x05, 0x5A}}},
       {"commas only", "0x10,{A},0x20,{B}", {{0x10, 0x11}, {0x14, 0x55}, {0x20, 0xA1}, {0x22, 0xA3}, {0x23, 0x5A}}},
       {"newline and tab", "0x10 {A}\n0x20\t{B}", {{0x10, 0x11}, {0x14, 0x55}, {0x20, 0xA1}, {0x22, 0xA3}}},
       {"runs of separators", ",, 0x10 ,\n\t{A} ,, 0x20 {B},,\n", {{0x10, 0x11}, {0x14, 0x55}, {0x20, 0xA1}}},
@@ -247,6 +248,26 @@ TEST_F(RamdeviceFm, ImagesThatCannotBeLoaded) {
       {"size 0 covers 4 GiB and no more", "0", "0xFFFFFFFE {A}",
        {"mem ERROR: ramdevice_fm: Memory too small for file {A}\nin command: {LIST}\n"},
        {{0xFFFFFFFD, 0x5A}, {0xFFFFFFFE, 0x11}, {0xFFFFFFFF, 0x22}}},
+      {"a negative address lies beyond every memory", "0x1000", "-1 {A}",
+       {"mem ERROR: ramdevice_fm: Memory too small for file {A}\nin command: {LIST}\n"},
+       {{0x0, 0x5A}, {0xFFF, 0x5A}}},
+      // Addresses that are not wholly a number: the pair is left out, the
+      // next pair still loads.
+      {"no digits", "0x1000", "zz {A} 0x20 {B}",
+       {"mem ERROR: ramdevice_fm: Invalid address zz for file {A}\nin command: {LIST}\n"},
+       {{0x0, 0x5A}, {0x20, 0xA1}}},
+      {"a prefix without digits", "0x1000", "0x {A}",
+       {"mem ERROR: ramdevice_fm: Invalid address 0x for file {A}\nin command: {LIST}\n"}, {{0x0, 0x5A}}},
+      {"digits then other characters", "0x1000", "0x10zz {A}",
+       {"mem ERROR: ramdevice_fm: Invalid address 0x10zz for file {A}\nin command: {LIST}\n"}, {{0x10, 0x5A}}},
+      {"an exponent", "0x1000", "1e3 {A}",
+       {"mem ERROR: ramdevice_fm: Invalid address 1e3 for file {A}\nin command: {LIST}\n"}, {{0x1, 0x5A}}},
+      {"a digit that is not octal after a leading 0", "0x1000", "019 {A}",
+       {"mem ERROR: ramdevice_fm: Invalid address 019 for file {A}\nin command: {LIST}\n"}, {{0x1, 0x5A}}},
+      {"a sign alone", "0x1000", "- {A}",
+       {"mem ERROR: ramdevice_fm: Invalid address - for file {A}\nin command: {LIST}\n"}, {{0x0, 0x5A}}},
+      {"the file is not opened: one report, not two", "0x1000", "0xg {MISSING}",
+       {"mem ERROR: ramdevice_fm: Invalid address 0xg for file {MISSING}\nin command: {LIST}\n"}, {{0x0, 0x5A}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,6 +288,44 @@ TEST_F(RamdeviceFm, ImagesThatCannotBeLoaded) {
     uint8_t beyond = 0xEE;
     slave()->memoryRead(std::string(c.size) == "0" ? 0x100000000ull : 0x1000, &beyond, 1);
     EXPECT_EQ(beyond, 0x5A);
+  }
+}
+
+// A report holds at most 511 characters of its text; a long list is cut there,
+// and the message library announces the cut on standard error.
+TEST_F(RamdeviceFm, ReportsOfALongListAreCutAsTheLibraryCutsThem) {
+  const std::string missing = expand("{MISSING}");
+  const std::string head = "mem ERROR: ramdevice_fm: Unable to open file " + missing + "\nin command: ";
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "0x" + std::to_string(i) + " " + missing + " ";
+  struct Case {
+    const char* what;
+    std::string list;
+    size_t reports;
+  };
+  // Lists padded with trailing separators so that the whole text has exactly
+  // the given length.
+  auto padded = [&](size_t length) {
+    const std::string list = "0 " + missing;
+    return list + std::string(length - head.size() - list.size() - 1, ' ');
+  };
+  const Case cases[] = {
+      {"text of exactly 511 characters: whole", padded(511), 1},
+      {"text of 512 characters: cut", padded(512), 1},
+      {"a list of sixty missing files", many, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports_.errors.clear();
+    testing::internal::CaptureStderr();
+    ASSERT_NE(build_filled(c.list), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string whole = head + c.list + "\n";
+    ASSERT_EQ(reports_.errors.size(), c.reports);
+    for (const std::string& e : reports_.errors) EXPECT_EQ(e, whole.substr(0, 511));
+    size_t notes = 0;
+    for (size_t at = err.find("was truncated"); at != std::string::npos; at = err.find("was truncated", at + 1)) ++notes;
+    EXPECT_EQ(notes, whole.size() > 511 ? c.reports : 0u);
   }
 }
 
@@ -333,9 +392,9 @@ TEST_F(RamdeviceFm, VerboseLoadingTraces) {
     SCOPED_TRACE(c.what);
     sg::Params p;
     p["verbose"] = c.verbose;
-    testing::internal::CaptureStdout();
+    harness::TraceCapture traces;
     Component__ramdevice_fm* m = build(c.list, c.size, p);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = traces.text();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(out, expand(c.trace));
   }

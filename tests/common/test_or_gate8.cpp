@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "common/or_gate8.h"
 #include "platform/sg_diag.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -20,9 +20,8 @@ constexpr State kClear = sg::Signal::Clear;
 class OrGate8Test : public testing::Test {
  protected:
   void SetUp() override {
-    sg::ComponentFactory* f = PRCMU_NMS::OrGate8_GetFactory();
-    gate_.reset(dynamic_cast<Component__OrGate8*>(f->instantiate("gate", &context_, sg::Params())));
-    f->dereference();
+    built_ = harness::build<Component__OrGate8>(sg::Params(), harness::Stage::Constructed, "gate");
+    gate_ = built_->get();
     ASSERT_NE(gate_, nullptr);
     for (unsigned i = 0; i < 8; ++i) {
       sg::Port* in = gate_->findPort("input", i);
@@ -36,8 +35,8 @@ class OrGate8Test : public testing::Test {
   void attach_output() { ASSERT_TRUE(probe_.connectTo(gate_->findPort("output"))); }
   void drive(unsigned index, State s) { driver_[index].setValue(s); }
 
-  sg::SimulationContext context_;
-  std::unique_ptr<Component__OrGate8> gate_;
+  std::unique_ptr<harness::Built<Component__OrGate8>> built_;
+  Component__OrGate8* gate_ = nullptr;
   PRCMU__Signal driver_[8];
   PRCMU__Signal probe_;
   std::vector<State> seen_;

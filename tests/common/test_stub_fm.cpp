@@ -8,96 +8,60 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "common/stub_fm.h"
-#include "platform/kernel_services.h"
-#include "platform/pv_protocols.h"
-#include "platform/tlm_message.h"
+#include "tests/support/harness.h"
 
 namespace {
 
 using PRCMU_NMS::Component__STUB_FM;
 using zqm_tlm_message::tlm_message;
 
-const pv::MemoryAttributes kSecure(false, false, 0);
-const pv::MemoryAttributes kNormal(true, false, 0);
-
-// Keeps every shown warning and error, with its level.
-class CaptureReports : public zqm_tlm_message::message_if {
- public:
-  void warning(unsigned int level, const char* text) override {
-    warnings.push_back(text);
-    levels.push_back(level);
-  }
-  void error(unsigned int, int, const char* text) override { errors.push_back(text); }
-  void clear() {
-    warnings.clear();
-    levels.clear();
-    errors.clear();
-  }
-  std::vector<std::string> warnings;
-  std::vector<unsigned int> levels;
-  std::vector<std::string> errors;
-};
-
-void ignore_exit(int) {}
+const pv::MemoryAttributes kSecure = harness::secure();
+const pv::MemoryAttributes kNormal = harness::normal();
 
 class StubFm : public testing::Test {
  protected:
-  void SetUp() override {
-    restart();
-    sg::set_stop_handler([this] { ++stops_; });
-  }
-  void TearDown() override {
-    sg::set_stop_handler({});
-    zqm_tlm_message::tlm_message_reset_for_tests();
-  }
+  void SetUp() override { restart(); }
 
-  // Fresh message-library state with the capture installed, no stops seen.
+  // Fresh message-library state with a capture installed, no stops seen.
   void restart() {
-    zqm_tlm_message::tlm_message_reset_for_tests();
-    tlm_message::m_global_message_if = &reports_;
-    tlm_message::m_exit_function_ptr = &ignore_exit;
-    reports_.clear();
-    stops_ = 0;
+    messages_.reset();
+    messages_ = std::make_unique<harness::MessageCapture>();
+    stops_.count = 0;
   }
 
   // A fresh stub named "stub", initialised, with a bus master on its pvbus_s.
+  // Reads start from an answer buffer of 0xEE bytes, so that a read that puts
+  // no data is told apart from one that puts zeros.
   Component__STUB_FM* make(const sg::Params& params = sg::Params()) {
-    sg::ComponentFactory* f = PRCMU_NMS::STUB_FM_GetFactory();
-    stub_.reset(dynamic_cast<Component__STUB_FM*>(f->instantiate("stub", &context_, params)));
-    f->dereference();
-    if (stub_ == nullptr) return nullptr;
-    bus_ = std::make_unique<PRCMU_NMS::PRCMU__PVBus>();
-    bus_->connectTo(stub_->findPort("pvbus_s"));
-    stub_->control_port.init();
-    return stub_.get();
+    stub_ = harness::build<Component__STUB_FM>(params, harness::Stage::Initialised, "stub");
+    if (!*stub_) return nullptr;
+    bus_ = std::make_unique<harness::Bus>(stub_->port("pvbus_s"));
+    bus_->fill = 0xEEEEEEEEEEEEEEEEull;
+    return stub_->get();
   }
 
-  // A read whose answer buffer starts as 0xEE bytes, so that a read that puts
-  // no data is told apart from one that puts zeros.
+  static unsigned bits(pv::AccessWidth width) { return 8u << width; }
   pv::Tx_Result read(uint64_t address, pv::AccessWidth width, const pv::MemoryAttributes& attributes,
                      uint64_t* data, bool debug = false) {
-    pv::TransactionBuffer buffer;
-    std::memset(buffer.bytes, 0xEE, sizeof buffer.bytes);
-    pv::ReadTransaction tx(buffer, address, width, attributes);
-    const pv::Tx_Result r = debug ? bus_->debugRead(tx) : bus_->read(tx);
-    *data = buffer.get(8);
-    return r;
+    const harness::Answer a =
+        debug ? bus_->debug_read(address, bits(width), attributes) : bus_->read(address, bits(width), attributes);
+    *data = a.data;
+    return a.result;
   }
   pv::Tx_Result write(uint64_t address, pv::AccessWidth width, const pv::MemoryAttributes& attributes, uint64_t data,
                       bool debug = false) {
-    pv::TransactionBuffer buffer;
-    buffer.set(data, 8);
-    pv::WriteTransaction tx(buffer, address, width, attributes);
-    return debug ? bus_->debugWrite(tx) : bus_->write(tx);
+    return (debug ? bus_->debug_write(address, data, bits(width), attributes)
+                  : bus_->write(address, data, bits(width), attributes))
+        .result;
   }
+  std::vector<std::string> warnings() const { return messages_->log; }
 
-  sg::SimulationContext context_;
-  std::unique_ptr<Component__STUB_FM> stub_;
-  std::unique_ptr<PRCMU_NMS::PRCMU__PVBus> bus_;
-  CaptureReports reports_;
-  unsigned stops_ = 0;
+  std::unique_ptr<harness::MessageCapture> messages_;
+  harness::StopSpy stops_;
+  harness::TraceCapture traces_;
+  std::unique_ptr<harness::Built<Component__STUB_FM>> stub_;
+  std::unique_ptr<harness::Bus> bus_;
 };
 
 constexpr uint64_t kUntouched = 0xEEEEEEEEEEEEEEEEull;
@@ -158,12 +122,11 @@ TEST_F(StubFm, BusAccessOutcomeByExitLevelAndErrorLevel) {
     const uint32_t result = c.kind == Read ? read(0x40, pv::ACCESS_32_BITS, attributes, &data)
                                            : write(0x40, pv::ACCESS_32_BITS, attributes, 0xAB);
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(stops_, c.stops);
+    EXPECT_EQ(stops_.count, c.stops);
     if (c.kind == Read) {
       EXPECT_EQ(data, c.data);
     }
-    EXPECT_EQ(reports_.warnings, std::vector<std::string>{c.warning});
-    EXPECT_EQ(reports_.levels, std::vector<unsigned>{1});
+    EXPECT_EQ(warnings(), std::vector<std::string>{std::string("W1 ") + c.warning});
   }
 }
 
@@ -227,11 +190,11 @@ TEST_F(StubFm, WarningTextsByWidth) {
   ASSERT_NE(make(p), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
-    reports_.warnings.clear();
+    messages_->clear();
     uint64_t data = 0;
     const uint32_t r = c.is_write ? write(c.address, c.width, kSecure, c.data) : read(c.address, c.width, kSecure, &data);
     EXPECT_EQ(r, 1u);
-    EXPECT_EQ(reports_.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(warnings(), std::vector<std::string>{std::string("W1 ") + c.warning});
   }
 }
 
@@ -243,12 +206,12 @@ TEST_F(StubFm, WritesAreDroppedAndParameterChangesApplyFromTheNextAccess) {
   EXPECT_EQ(data & 0xFFFFFFFFu, 0u) << "the default value, not the written 0xAB";
 
   const int64_t value = 0x1'87654321;  // the bits above 32 are dropped
-  ASSERT_EQ(stub_->parameter_write_func(0x10000008, &value), eslapi::CADI_STATUS_OK);
+  ASSERT_EQ((*stub_)->parameter_write_func(0x10000008, &value), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(read(0x10, pv::ACCESS_32_BITS, kSecure, &data), 1u);
   EXPECT_EQ(data & 0xFFFFFFFFu, 0x87654321u);
 
   const int64_t error_level = 7;
-  ASSERT_EQ(stub_->parameter_write_func(0x10000005, &error_level), eslapi::CADI_STATUS_OK);
+  ASSERT_EQ((*stub_)->parameter_write_func(0x10000005, &error_level), eslapi::CADI_STATUS_OK);
   EXPECT_EQ(read(0x10, pv::ACCESS_32_BITS, kSecure, &data), 2u);
   EXPECT_EQ(write(0x10, pv::ACCESS_32_BITS, kSecure, 0xAB), 2u);
 }
@@ -278,15 +241,15 @@ TEST_F(StubFm, DebugAccessesAlwaysCompleteWithoutWarnings) {
     ASSERT_NE(make(p), nullptr);
     tlm_message::m_exit_error_level = c.exit_level;
     uint64_t data = 0;
-    testing::internal::CaptureStdout();
+    traces_.clear();
     const uint32_t r_read = read(0x10, pv::ACCESS_32_BITS, kNormal, &data, true);
     const uint32_t r_write = write(0x22, pv::ACCESS_16_BITS, kNormal, 0xABBEEF, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace);
+    EXPECT_EQ(traces_.text(), c.trace);
     EXPECT_EQ(r_read, 1u);
     EXPECT_EQ(r_write, 1u);
     EXPECT_EQ(data & 0xFFFFFFFFu, 0x12345678u);
-    EXPECT_TRUE(reports_.warnings.empty());
-    EXPECT_EQ(stops_, 0u);
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(stops_.count, 0u);
   }
 }
 
@@ -323,11 +286,11 @@ TEST_F(StubFm, InputTraces) {
     PRCMU_NMS::PRCMU__Signal signal;
     PRCMU_NMS::PRCMU__Frequency frequency;
     sg::Port* driver = is_signal ? static_cast<sg::Port*>(&signal) : &frequency;
-    ASSERT_TRUE(driver->connectTo(stub_->findPort(kPort[c.input])));
-    testing::internal::CaptureStdout();
+    ASSERT_TRUE(driver->connectTo(stub_->port(kPort[c.input])));
+    traces_.clear();
     if (is_signal) signal.setValue(static_cast<sg::Signal::State>(c.value));
     else frequency.setValue(c.value);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace);
+    EXPECT_EQ(traces_.text(), c.trace);
   }
 }
 

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "common/tz_switch.h"
-#include "platform/pv_components.h"
-#include "platform/pv_protocols.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -19,8 +17,8 @@ using PRCMU_NMS::Component__TZSwitch;
 constexpr uint32_t kSecureId = 0x1000001a;
 constexpr uint32_t kNormalId = 0x1000000d;
 
-const pv::MemoryAttributes kSecure(false, false, 0);
-const pv::MemoryAttributes kNormal(true, false, 0);
+const pv::MemoryAttributes kSecure = harness::secure();
+const pv::MemoryAttributes kNormal = harness::normal();
 
 // Where an access ended up.
 enum class Dest { A, B, Ignored, Aborted };
@@ -35,59 +33,24 @@ const char* dest_name(Dest d) {
   return "?";
 }
 
-// A bus slave of 4 KiB whose device behaviours record what reaches them and
-// answer reads with a tag of their own.
-struct RecordingSlave {
-  struct Access {
-    uint64_t address;
-    bool write;
-    bool normal_world;
-    uint64_t data;
-  };
-
-  RecordingSlave(const char* name, sg::SimulationContext* context, uint32_t tag) : tag_(tag) {
-    sg::Params p;
-    p["size"] = 0x1000;
-    sg::ComponentFactory* f = PVBusSlave_GetFactory();
-    slave.reset(dynamic_cast<sg::PVBusSlave*>(f->instantiate(name, context, p)));
-    f->dereference();
-    device.read.bind([this](pv::ReadTransaction tx) -> pv::Tx_Result {
-      seen.push_back({tx.getAddress(), false, tx.isNormalWorld(), 0});
-      tx.setReturnData32(tag_);
-      return 1;
-    });
-    device.write.bind([this](pv::WriteTransaction tx) -> pv::Tx_Result {
-      seen.push_back({tx.getAddress(), true, tx.isNormalWorld(), tx.getData32()});
-      return 1;
-    });
-    slave->device.connectTo(device);
-  }
-
-  std::unique_ptr<sg::PVBusSlave> slave;
-  PRCMU_NMS::PRCMU__PVDevice device;
-  std::vector<Access> seen;
-
- private:
-  uint32_t tag_;
-};
-
 constexpr uint32_t kTagA = 0xA0A0A0A0;
 constexpr uint32_t kTagB = 0xB0B0B0B0;
 
-// One switch with a master on its input, recording slaves on both outputs, a
-// routing master on its control port and a probe that counts the bus-map
-// announcements reaching the mapper's control connection.
+// One switch with a master on its input, recording targets on both outputs
+// (each answering reads with a tag of its own), a routing master on its
+// control port and a probe that counts the bus-map announcements reaching the
+// mapper's control connection.
 class TZSwitchBench {
  public:
-  explicit TZSwitchBench(const sg::Params& params = sg::Params()) {
-    sg::ComponentFactory* f = PRCMU_NMS::TZSwitch_GetFactory();
-    sw.reset(dynamic_cast<Component__TZSwitch*>(f->instantiate("tzs", &context_, params)));
-    f->dereference();
+  explicit TZSwitchBench(const sg::Params& params = sg::Params())
+      : built(harness::build<Component__TZSwitch>(params, harness::Stage::Constructed, "tzs")), sw(built->get()) {
     if (sw == nullptr) return;
+    a.answer = kTagA;
+    b.answer = kTagB;
     mapper = sw->child_as<sg::PVBusMapper>("pvbus_mapper");
-    bus.port()->connectTo(sw->findPort("pvbus_input"));
-    sw->findPort("pvbus_port_a")->connectTo(&a.slave->pvbus_s);
-    sw->findPort("pvbus_port_b")->connectTo(&b.slave->pvbus_s);
+    bus.attach(sw->findPort("pvbus_input"));
+    a.attach(sw->findPort("pvbus_port_a"));
+    b.attach(sw->findPort("pvbus_port_b"));
     control.connectTo(sw->findPort("control"));
     announcements_probe.allBusMapChanging.bind([this] { ++announcements; });
     announcements_probe.connectTo(&sw->mapper_control);
@@ -101,22 +64,23 @@ class TZSwitchBench {
   // Reads at `address` in the given world and tells where the read went.
   Dest read(uint64_t address, const pv::MemoryAttributes& attrs) {
     const size_t na = a.seen.size(), nb = b.seen.size();
-    uint32_t value = 0x5555;
-    const pv::Tx_Result r = bus.read(address, 32, attrs, &value);
+    bus.fill = 0x5555;
+    const harness::Answer r = bus.read(address, 32, attrs);
+    const uint32_t value = static_cast<uint32_t>(r.data);
     const bool at_a = a.seen.size() > na, at_b = b.seen.size() > nb;
-    if (static_cast<uint32_t>(r) == 2) {
-      EXPECT_FALSE(at_a || at_b) << "an aborted read reached a slave";
+    if (r.result == 2) {
+      EXPECT_FALSE(at_a || at_b) << "an aborted read reached a target";
       return Dest::Aborted;
     }
-    EXPECT_EQ(static_cast<uint32_t>(r), 1u);
+    EXPECT_EQ(r.result, 1u);
     if (at_a == at_b) {
-      EXPECT_FALSE(at_a) << "a read reached both slaves";
+      EXPECT_FALSE(at_a) << "a read reached both targets";
       EXPECT_EQ(value, 0u) << "an ignored read answers 0";
       return Dest::Ignored;
     }
-    const RecordingSlave::Access& acc = at_a ? a.seen.back() : b.seen.back();
+    const harness::BusTarget::Access& acc = at_a ? a.seen.back() : b.seen.back();
     EXPECT_EQ(acc.address, address) << "the switch passes addresses unchanged";
-    EXPECT_EQ(acc.normal_world, attrs.isNormalWorld());
+    EXPECT_EQ(acc.attributes.isNormalWorld(), attrs.isNormalWorld());
     EXPECT_EQ(value, at_a ? kTagA : kTagB);
     return at_a ? Dest::A : Dest::B;
   }
@@ -127,15 +91,12 @@ class TZSwitchBench {
     return v;
   }
 
- private:
-  sg::SimulationContext context_;
-
- public:
-  std::unique_ptr<Component__TZSwitch> sw;
+  std::unique_ptr<harness::Built<Component__TZSwitch>> built;
+  Component__TZSwitch* sw = nullptr;
   sg::PVBusMapper* mapper = nullptr;
-  RecordingSlave a{"slave_a", &context_, kTagA};
-  RecordingSlave b{"slave_b", &context_, kTagB};
-  pv::BusMaster bus;
+  harness::BusTarget a{0x1000, "target_a"};
+  harness::BusTarget b{0x1000, "target_b"};
+  harness::Bus bus;
   PRCMU_NMS::PRCMU__TZSwitchControl control;
   PRCMU_NMS::PRCMU__PVBusMapperControl announcements_probe;
   int announcements = 0;
@@ -157,7 +118,7 @@ TEST(TZSwitch, DefaultInitRoutesSecureToAAndNormalToBWithTwoAnnouncements) {
   // Only the world counts: privilege and master identity change nothing.
   EXPECT_DEST(Dest::A, t.read(0x24, pv::MemoryAttributes(false, true, 7)));
   EXPECT_DEST(Dest::B, t.read(0xffc, pv::MemoryAttributes(true, true, 3)));
-  EXPECT_EQ(static_cast<uint32_t>(t.bus.write(0x40, 32, kNormal, 0x12345678)), 1u);
+  EXPECT_EQ(t.bus.write(0x40, 0x12345678, 32, kNormal).result, 1u);
   ASSERT_EQ(t.b.seen.size(), 3u);
   EXPECT_TRUE(t.b.seen.back().write);
   EXPECT_EQ(t.b.seen.back().data, 0x12345678u);
@@ -327,10 +288,10 @@ TEST(TZSwitch, UnknownParameterIdsAreReported) {
   TZSwitchBench t;
   ASSERT_NE(t.sw, nullptr);
   int64_t v = 5;
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   EXPECT_NE(t.sw->parameter_read_func(0x10000000, &v), eslapi::CADI_STATUS_OK);
   EXPECT_NE(t.sw->parameter_write_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "error: Component__TZSwitch::parameter_read_func: undefined parameter id '0x10000000'\n"
             "error: Component__TZSwitch::parameter_write_func: undefined parameter id '0x10000006'\n");
   EXPECT_EQ(t.param(kSecureId), 1);

@@ -302,6 +302,36 @@ std::vector<Sent> Recorder::take() {
   return out;
 }
 
+// ---- TAC target -----------------------------------------------------------------
+
+std::ostream& operator<<(std::ostream& os, const TacTarget::Call& c) {
+  const std::ios_base::fmtflags saved = os.flags();
+  os << (c.write ? "write" : "read") << std::hex << " @0x" << c.address << " data 0x" << c.data << " enable 0x"
+     << c.byte_enable << " " << c.a << " " << c.b;
+  os.flags(saved);
+  return os;
+}
+
+TacTarget::TacTarget() {
+  port.read.bind([this](const uint32_t& address, uint32_t& data, kvq_tlm_tac::tac_error_reason&, uint32_t enable,
+                        uint32_t a, uint32_t b) {
+    const Call call{false, address, data, enable, a, b};
+    calls.push_back(call);
+    kvq_tlm_tac::tac_status answer(status);
+    data = read_data;
+    if (on_call) on_call(call, &data, answer);
+    return answer;
+  });
+  port.write.bind([this](const uint32_t& address, const uint32_t& data, kvq_tlm_tac::tac_error_reason&,
+                         uint32_t enable, uint32_t a, uint32_t b) {
+    const Call call{true, address, data, enable, a, b};
+    calls.push_back(call);
+    kvq_tlm_tac::tac_status answer(status);
+    if (on_call) on_call(call, nullptr, answer);
+    return answer;
+  });
+}
+
 // ---- control spy ----------------------------------------------------------------
 
 ControlSpy::ControlSpy(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {

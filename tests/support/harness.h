@@ -232,6 +232,38 @@ class Recorder {
   std::vector<std::unique_ptr<sg::Port>> ports_;
 };
 
+// A TAC target: its read and write behaviours record every call, in order,
+// and answer with `status`; a read fills the data word with `read_data`.
+// `on_call`, when set, runs before the answer: it may change the status and,
+// for a read, the data word (`read_word` points at the caller's word and may
+// be kept, to fill it in later; it is null for a write).
+class TacTarget {
+ public:
+  struct Call {
+    bool write;
+    uint32_t address;
+    uint32_t data;  // the written word, or the word a read was handed
+    uint32_t byte_enable;
+    uint32_t a;
+    uint32_t b;
+    bool operator==(const Call& o) const {
+      return write == o.write && address == o.address && data == o.data && byte_enable == o.byte_enable &&
+             a == o.a && b == o.b;
+    }
+  };
+  TacTarget();
+  // Joins the target's port to `master` (a TAC master port).
+  bool attach(sg::Port* master) { return master != nullptr && port.connectTo(master); }
+
+  std::vector<Call> calls;
+  uint32_t status = 0;
+  uint32_t read_data = 0;
+  std::function<void(const Call& call, uint32_t* read_word, kvq_tlm_tac::tac_status& status)> on_call;
+  PRCMU_NMS::PRCMU__TAC port;
+};
+
+std::ostream& operator<<(std::ostream& os, const TacTarget::Call& c);
+
 // Signal states as they travel: Set is 0, Clear is 1.
 constexpr uint64_t kSet = sg::Signal::Set;
 constexpr uint64_t kClear = sg::Signal::Clear;

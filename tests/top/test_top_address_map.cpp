@@ -83,7 +83,7 @@ TEST_F(TopAddressMap, ExternalAccessesPassTheGateToTheirWindows) {
 }
 
 TEST_F(TopAddressMap, ExternalAccessesEndWhereTheyShouldOnTheBus) {
-  BusProbe caf_registers;
+  harness::BusTarget caf_registers;
   ASSERT_TRUE(caf_registers.attach(port("", "export_CAF_registers_m")));
   pv::BusMaster bus(port("", "pvbus_s"));
   uint32_t v = 0;
@@ -110,7 +110,7 @@ TEST_F(TopAddressMap, ExternalAccessesEndWhereTheyShouldOnTheBus) {
 }
 
 TEST_F(TopAddressMap, TheM4MainInterconnectLeavesOnTheExternalMaster) {
-  BusProbe outside;
+  harness::BusTarget outside;
   ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
   pv::BusMaster m4(port("M4_HUB", "main_icn"));
   struct Case {

@@ -7,6 +7,7 @@
 
 #include "catalogue/components.h"
 #include "tests/top/top_fixture.h"
+#include "tests/support/harness.h"
 
 namespace top_test {
 namespace {
@@ -128,12 +129,12 @@ TEST_F(TopLifecycle, ParameterAccessorsKnowOnlyTheThreeOwnIds) {
   EXPECT_EQ(top_->parameter_read_func(0x10000002, nullptr), 3);
 
   std::string text;
-  testing::internal::CaptureStdout();
+  harness::TraceCapture traces;
   EXPECT_EQ(top_->parameter_write_func(0x10000003, &value), 1);
   EXPECT_EQ(top_->parameter_read_func(0x10000006, &out), 1);
   EXPECT_EQ(top_->parameter_read_string_func(0x10000000, text), 1);
   EXPECT_EQ(top_->parameter_write_string_func(0x10000001, "3"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "error: Component__PRCMU::parameter_write_func: undefined parameter id '0x10000003'\n"
             "error: Component__PRCMU::parameter_read_func: undefined parameter id '0x10000006'\n"
             "error: Component__PRCMU::parameter_read_string_func: undefined parameter id '0x10000000'\n"

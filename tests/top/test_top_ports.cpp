@@ -376,39 +376,36 @@ TEST_F(TopPorts, ValuesTravelAlongTheJoins) {
 
   // The watchdog's reset output reaches the hub and the top's output; its
   // time-out line reaches only the hub.
-  SignalRecorder wdg;
-  ASSERT_TRUE(wdg.port.connectTo(port("", "secd_wdg_timeout")));
+  harness::Recorder rec;
+  ASSERT_TRUE(rec.watch_port(port("", "secd_wdg_timeout"), "wdg"));
   send("prcmu_p1", "secd_wdg_rstoutn", 0, sg::Signal::Set);
   EXPECT_EQ(hub_sends("m4_irq", 124), 1u);
-  EXPECT_EQ(wdg.seen.size(), 1u);
+  EXPECT_EQ(rec.values("wdg").size(), 1u);
   send("prcmu_p1", "secd_wdg_timeout", 0, sg::Signal::Set);
   EXPECT_EQ(hub_sends("m4_irq", 123), 1u);
-  EXPECT_EQ(wdg.seen.size(), 1u);
+  EXPECT_EQ(rec.values("wdg").size(), 1u);
 
   // A real-time clock interrupt leaves the model and is a wake-up event.
-  SignalRecorder rtc_out, rtc_event;
-  ASSERT_TRUE(rtc_out.port.connectTo(port("", "RTC_rtcintr")));
-  ASSERT_TRUE(rtc_event.port.connectTo(port("prcmu_p1", "swedu_state", 34)));
+  ASSERT_TRUE(rec.watch_port(port("", "RTC_rtcintr"), "rtc_out"));
+  ASSERT_TRUE(rec.watch_port(port("prcmu_p1", "swedu_state", 34), "rtc_event"));
   send("periph_prcmu", "RTC_rtcintr", 0, sg::Signal::Clear);
-  EXPECT_EQ(rtc_out.seen, std::vector<sg::Signal::State>{sg::Signal::Clear});
-  EXPECT_EQ(rtc_event.seen, std::vector<sg::Signal::State>{sg::Signal::Clear});
+  EXPECT_EQ(rec.values("rtc_out"), std::vector<uint64_t>{harness::kClear});
+  EXPECT_EQ(rec.values("rtc_event"), std::vector<uint64_t>{harness::kClear});
 
   // The hub's IPC lines: 0-7 to pend2sass, 8-15 to pend2host.
-  SignalRecorder sass3, host3;
-  ASSERT_TRUE(sass3.port.connectTo(port("", "pend2sass", 3)));
-  ASSERT_TRUE(host3.port.connectTo(port("", "pend2host", 3)));
+  ASSERT_TRUE(rec.watch_port(port("", "pend2sass", 3), "sass3"));
+  ASSERT_TRUE(rec.watch_port(port("", "pend2host", 3), "host3"));
   send("M4_HUB", "ipc_int_out", 3, sg::Signal::Set);
   send("M4_HUB", "ipc_int_out", 11, sg::Signal::Clear);
-  EXPECT_EQ(sass3.seen, std::vector<sg::Signal::State>{sg::Signal::Set});
-  EXPECT_EQ(host3.seen, std::vector<sg::Signal::State>{sg::Signal::Clear});
+  EXPECT_EQ(rec.values("sass3"), std::vector<uint64_t>{harness::kSet});
+  EXPECT_EQ(rec.values("host3"), std::vector<uint64_t>{harness::kClear});
 
   // A reset line of the PRCMU leaves the model and resets a timer.
-  SignalRecorder reset_out, rtt0_reset;
-  ASSERT_TRUE(reset_out.port.connectTo(port("", "prcmu_resetn", 1)));
-  ASSERT_TRUE(rtt0_reset.port.connectTo(port("periph_prcmu", "rtt0_resetn")));
+  ASSERT_TRUE(rec.watch_port(port("", "prcmu_resetn", 1), "reset_out"));
+  ASSERT_TRUE(rec.watch_port(port("periph_prcmu", "rtt0_resetn"), "rtt0_reset"));
   send("prcmu_p2", "prcmu_resetn", 1, sg::Signal::Set);
-  EXPECT_EQ(reset_out.seen.size(), 1u);
-  EXPECT_EQ(rtt0_reset.seen.size(), 1u);
+  EXPECT_EQ(rec.values("reset_out").size(), 1u);
+  EXPECT_EQ(rec.values("rtt0_reset").size(), 1u);
 }
 
 TEST_F(TopPorts, PowerAndClocksReachTheirChildren) {

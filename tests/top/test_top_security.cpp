@@ -27,6 +27,11 @@ class TopSecurity : public TopTest {
   void SetUp() override {
     TopTest::SetUp();
     build();
+    // The register file opens the four protected windows at its reset; each
+    // test starts from closed windows, as a write of 0 to its protection
+    // register leaves them.
+    for (const char* line : {"tzprot_swedu", "tzprot_tcomp", "tzprot_config_regs", "tzprot_timer"})
+      send("prcmu_p2", line, 0, sg::Signal::Clear);
     messages_.take();
   }
 
@@ -68,6 +73,13 @@ const std::vector<ProtectedWindow> kWindows = {
     {"CONFIG REGS", "tzprot_config_regs", 0xd00000, 0xd005ff, &Component__PRCMU::config_regs_decisions,
      kConfigRegsMessage},
 };
+
+TEST_F(TopSecurity, TheRegisterFilesResetOpensTheFourWindows) {
+  top_->control_port.reset(0);
+  EXPECT_EQ(top_->tzprot_allow_mask, 0xFu);
+  for (const uint64_t a : {0xd89000u, 0xd01000u, 0xd01400u, 0xd00000u}) EXPECT_EQ(gate(a, true), 0u) << std::hex << a;
+  EXPECT_TRUE(messages_.take().empty());
+}
 
 TEST_F(TopSecurity, GateKeepsEachWindowForSecureAccessesUntilItsLineOpensIt) {
   EXPECT_EQ(top_->tzprot_allow_mask, 0u);
@@ -166,7 +178,7 @@ TEST_F(TopSecurity, ADecisionForANeighbourDoesNotServeTheProtectedWindow) {
 // ---- the M4's master identity --------------------------------------------------
 
 TEST_F(TopSecurity, StampsTheM4IdentityOnItsMainInterconnect) {
-  BusProbe outside;
+  harness::BusTarget outside;
   ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
   pv::BusMaster m4(port("M4_HUB", "main_icn"));
   uint32_t v = 0;
@@ -201,6 +213,21 @@ TEST_F(TopSecurity, StampsTheM4IdentityOnItsMainInterconnect) {
   EXPECT_EQ(top_->abstract_port__set_m4_identifier__remap(r), 0u);
   ASSERT_EQ(r.getPendingRemapDecisionGroups().size(), 1u);
   EXPECT_EQ(r.getPendingRemapDecisionGroups()[0].group, &top_->m4_cid_decisions);
+}
+
+TEST_F(TopSecurity, ResetForgetsTheM4IdentityItReceived) {
+  harness::BusTarget outside;
+  ASSERT_TRUE(outside.attach(port("", "pvbus_m")));
+  pv::BusMaster m4(port("M4_HUB", "main_icn"));
+  uint32_t v = 0;
+  send_value("prcmu_p2", "m4_cid_val", 5);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(m4.read(0x20000000, 32, kSecure, &v), pv::Tx_Result(1));  // remembered
+  top_->control_port.reset(0);
+  EXPECT_EQ(top_->m4_cid, 0u);
+  ASSERT_EQ(m4.read(0x20000000, 32, kSecure, &v), pv::Tx_Result(1));
+  ASSERT_EQ(outside.seen.size(), 3u);
+  EXPECT_EQ(outside.seen[1].attributes.getMasterID(), 0x04050043u);
+  EXPECT_EQ(outside.seen[2].attributes.getMasterID(), 0x04000043u);
 }
 
 // ---- the access filter ----------------------------------------------------------

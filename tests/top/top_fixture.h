@@ -1,6 +1,5 @@
-// A whole model built through its factory, with the probes the top's tests
-// share: a capture of the message library's reports, a bus target with a
-// recording device, a route tracer, and signal recorders.
+// A whole model built through its factory, with a route tracer; the probes
+// come from the shared harness.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "platform/sg_component.h"
 #include "platform/sg_diag.h"
 #include "platform/tlm_message.h"
+#include "tests/support/harness.h"
 #include "top/prcmu.h"
 
 namespace top_test {
@@ -29,66 +29,6 @@ const pv::MemoryAttributes kSecure(false, false, 0);
 const pv::MemoryAttributes kNormal(true, false, 0);
 
 inline pv::MemoryAttributes master(bool normal, uint32_t code) { return pv::MemoryAttributes(normal, false, code << 16); }
-
-// Shown warnings and errors, as "W<level> <text>" and "E<level> <text>".
-class MessageCapture : public zqm_tlm_message::message_if {
- public:
-  MessageCapture() {
-    zqm_tlm_message::tlm_message_reset_for_tests();
-    zqm_tlm_message::tlm_message::m_global_message_if = this;
-    zqm_tlm_message::tlm_message::m_exit_function_ptr = [](int) {};
-  }
-  ~MessageCapture() override { zqm_tlm_message::tlm_message_reset_for_tests(); }
-  void warning(unsigned int level, const char* text) override {
-    log.push_back("W" + std::to_string(level) + " " + text);
-  }
-  void error(unsigned int level, int, const char* text) override {
-    log.push_back("E" + std::to_string(level) + " " + text);
-  }
-  // Reports whose text contains `part`.
-  size_t count(const std::string& part) const {
-    size_t n = 0;
-    for (const std::string& s : log)
-      if (s.find(part) != std::string::npos) ++n;
-    return n;
-  }
-  std::vector<std::string> take() {
-    std::vector<std::string> out;
-    out.swap(log);
-    return out;
-  }
-  std::vector<std::string> log;
-};
-
-// A bus target outside the model: every access reaches its device behaviours,
-// which record it and answer reads with `answer`.
-class BusProbe {
- public:
-  struct Access {
-    bool write;
-    uint64_t address;
-    pv::MemoryAttributes attributes;
-  };
-
-  BusProbe() : slave_("probe", nullptr, sg::Params()) {
-    slave_.device.read.bind([this](pv::ReadTransaction tx) -> pv::Tx_Result {
-      seen.push_back({false, tx.getAddress(), tx.getMemoryAttributes()});
-      tx.setReturnData64(answer);
-      return pv::Tx_Result(1);
-    });
-    slave_.device.write.bind([this](pv::WriteTransaction tx) -> pv::Tx_Result {
-      seen.push_back({true, tx.getAddress(), tx.getMemoryAttributes()});
-      return pv::Tx_Result(1);
-    });
-  }
-  bool attach(sg::Port* p) { return p != nullptr && slave_.pvbus_s.connectTo(p); }
-
-  std::vector<Access> seen;
-  uint64_t answer = 0x5a5a5a5a;
-
- private:
-  sg::PVBusSlave slave_;
-};
 
 // Where an access issued on `start` arrives: walks the stages as the bus does
 // and stops at the first port that shares a connection with `target`.
@@ -131,15 +71,6 @@ inline Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttrib
   }
   return out;
 }
-
-// A slave port that records every state it receives.
-struct SignalRecorder {
-  SignalRecorder() {
-    port.setValue.bind([this](sg::Signal::State s) { seen.push_back(s); });
-  }
-  PRCMU_NMS::PRCMU__Signal port;
-  std::vector<sg::Signal::State> seen;
-};
 
 // The model built through the exported factory, with its lifecycle run up to
 // reset.
@@ -188,7 +119,7 @@ class TopTest : public testing::Test {
   sg::SimulationContext context_;
   std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> caf_bank_;
   std::unique_ptr<Component__PRCMU> top_;
-  MessageCapture messages_;
+  harness::MessageCapture messages_;
 
  private:
   zqm_tlm_register_bank::tlm_register_bank* saved_bank_ = nullptr;
