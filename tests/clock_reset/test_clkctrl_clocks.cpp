@@ -5,6 +5,8 @@
 // and sensor subsystem clocks, the selects and the two signals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/clock_reset/clkctrl_fixture.h"
 
 namespace clkctrl_test {
