@@ -6,6 +6,9 @@
 #include "catalogue/placeholders.h"
 
 // Modelled types.
+#include "clock_reset/pmb.h"
+#include "clock_reset/prcmu_clkctrl.h"
+#include "clock_reset/prcmu_reset_ctrl.h"
 #include "common/device_state_wr.h"
 #include "common/or_gate8.h"
 #include "common/port_spy.h"
@@ -17,9 +20,6 @@
 #include "top/prcmu.h"
 
 // Types not modelled yet.
-PRCMU_PLACEHOLDER(PRCMU_CLKCTRL)
-PRCMU_PLACEHOLDER(PRCMU_RESET_CTRL)
-PRCMU_PLACEHOLDER(PMB)
 PRCMU_PLACEHOLDER(IOCTRL)
 PRCMU_PLACEHOLDER(THSENS)
 PRCMU_PLACEHOLDER(PWL)
