@@ -17,7 +17,13 @@
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
 #include "prcmu_reg/prcmu_reg.h"
+#include "service/attention_slave.h"
+#include "service/prcmu_p1.h"
+#include "service/rng.h"
+#include "service/sec_watchdog.h"
 #include "top/prcmu.h"
+#include "wakeup/swedu.h"
+#include "wakeup/swedu_ss.h"
 
 // Types not modelled yet.
 PRCMU_PLACEHOLDER(IOCTRL)
@@ -28,12 +34,6 @@ PRCMU_PLACEHOLDER(prcmu_p2)
 PRCMU_PLACEHOLDER(tbm)
 PRCMU_PLACEHOLDER(tcomp)
 PRCMU_PLACEHOLDER(comparator)
-PRCMU_PLACEHOLDER(SWEDU)
-PRCMU_PLACEHOLDER(SWEDU_SS)
-PRCMU_PLACEHOLDER(SEC_WATCHDOG)
-PRCMU_PLACEHOLDER(RNG)
-PRCMU_PLACEHOLDER(ATTENTION_SLAVE)
-PRCMU_PLACEHOLDER(prcmu_p1)
 PRCMU_PLACEHOLDER(SCR)
 PRCMU_PLACEHOLDER(RTC)
 PRCMU_PLACEHOLDER(RTT)

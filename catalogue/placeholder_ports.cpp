@@ -13,44 +13,6 @@ constexpr PlaceholderPort port(const char* name, sg::PortDirection direction, Po
   return PlaceholderPort{name, direction, protocol, count};
 }
 
-// The service-module assembly: the ports its parent uses and those it leaves open.
-const PlaceholderPort kPrcmuP1Ports[] = {
-    port("pvbus", kSlave, PortProto::PVBus),
-    port("power", kSlave, PortProto::Voltage),
-    port("clk_32k", kSlave, PortProto::ClockSignal),
-    port("tcomp_clk", kSlave, PortProto::Frequency),
-    port("saattn_clk", kSlave, PortProto::Frequency),
-    port("tbm_clk_func", kSlave, PortProto::Frequency),
-    port("tbm_clk_tnd", kSlave, PortProto::Frequency),
-    port("tbm_hclks_func", kSlave, PortProto::Frequency),
-    port("tbm_hclks_tnd", kSlave, PortProto::Frequency),
-    port("rng_hclk", kSlave, PortProto::Frequency),
-    port("rng_ker_clk", kSlave, PortProto::Frequency),
-    port("secd_wdg_busclk", kSlave, PortProto::Frequency),
-    port("rng_disable", kSlave, PortProto::Signal),
-    port("rng_resetn", kSlave, PortProto::Signal),
-    port("attn_req", kSlave, PortProto::Signal),
-    port("attn_data", kSlave, PortProto::Value),
-    port("tbm_ctrl", kSlave, PortProto::Signal, 8),
-    port("RNG_tzsc", kSlave, PortProto::TZSwitchControl),
-    port("swedu_state", kSlave, PortProto::Signal, 512),
-    port("secd_wdg_timeout", kMaster, PortProto::Signal),
-    port("secd_wdg_rstoutn", kMaster, PortProto::Signal),
-    port("export_DDRCTRL_m", kMaster, PortProto::PVBus),
-    port("tbm_it", kMaster, PortProto::Signal, 8),
-    port("TBM_count", kMaster, PortProto::Value_64),
-    port("TBM_countv", kMaster, PortProto::Signal),
-    port("attn_int_phase1", kMaster, PortProto::Signal),
-    port("attn_int_phase3", kMaster, PortProto::Signal),
-    port("attn_ack", kMaster, PortProto::Signal),
-    port("swedu_intr", kMaster, PortProto::Signal, 32),
-    port("TBM_intr", kMaster, PortProto::Signal),
-    port("tbm_tnd_it", kMaster, PortProto::Signal, 8),
-    port("TBM_TND_intr", kMaster, PortProto::Signal),
-    port("TBM_TND_count", kMaster, PortProto::Value_64),
-    port("TBM_TND_countv", kMaster, PortProto::Signal),
-};
-
 // The shared-peripheral assembly.
 const PlaceholderPort kPrcmuP2Ports[] = {
     port("pvbus", kSlave, PortProto::PVBus),
@@ -213,6 +175,38 @@ const PlaceholderPort kPeriphPrcmuPorts[] = {
     port("backup_ram_ctrl", kMaster, PortProto::TZSwitchControl),
 };
 
+// The time base module, in its publishing order.
+const PlaceholderPort kTbmPorts[] = {
+    port("clk_in", kSlave, PortProto::ClockSignal),
+    port("HCLK_DIV_g", kMaster, PortProto::ClockSignal),
+    port("TIME_STOP", kSlave, PortProto::Signal),
+    port("pvbus_s", kSlave, PortProto::PVBus),
+    port("prcc_kernel_resetn", kSlave, PortProto::Signal),
+    port("prcmu_power", kSlave, PortProto::Voltage),
+    port("counter_valid", kMaster, PortProto::Signal),
+    port("wake_Up_IRQ", kMaster, PortProto::Signal, 8),
+    port("Time_req", kSlave, PortProto::Signal, 32),
+    port("CNTR_32K_bin2gray", kMaster, PortProto::Value_64),
+    port("CNTR_VAL_bin2gray", kMaster, PortProto::Value_64),
+    port("counter_value", kMaster, PortProto::Value_64),
+    port("primary_clock_request", kMaster, PortProto::Signal),
+    port("primary_clock_acknowledge", kSlave, PortProto::Signal),
+};
+
+// The time comparator module, in its publishing order.
+const PlaceholderPort kTcompPorts[] = {
+    port("ip_bus_clk", kSlave, PortProto::Frequency),
+    port("ip_resetn", kSlave, PortProto::Signal),
+    port("ip_power", kSlave, PortProto::Voltage),
+    port("tbm_counter_value", kSlave, PortProto::Value_64),
+    port("tbm_counter_valid", kSlave, PortProto::Signal),
+    port("Timer_int_1", kMaster, PortProto::Signal),
+    port("Timer_int_2", kMaster, PortProto::Signal),
+    port("Timer_int_3", kMaster, PortProto::Signal),
+    port("Timer_int_4", kMaster, PortProto::Signal),
+    port("pvbus_s", kSlave, PortProto::PVBus),
+};
+
 template <size_t N>
 std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
   return std::vector<PlaceholderPort>(ports, ports + N);
@@ -220,14 +214,16 @@ std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
 
 }  // namespace
 
-// The three assemblies publish the ports that the top joins (and those it
-// leaves open) until their own components replace them; the other
-// placeholders publish none.
+// The assemblies publish the ports that the top joins (and those it leaves
+// open), and the time base and time comparator those that their assembly
+// wires, until their own components replace them; the other placeholders
+// publish none.
 std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
-  if (std::strcmp(type, "prcmu_p1") == 0) return table(kPrcmuP1Ports);
   if (std::strcmp(type, "prcmu_p2") == 0) return table(kPrcmuP2Ports);
   if (std::strcmp(type, "periph_prcmu") == 0) return table(kPeriphPrcmuPorts);
+  if (std::strcmp(type, "tbm") == 0) return table(kTbmPorts);
+  if (std::strcmp(type, "tcomp") == 0) return table(kTcompPorts);
   return {};
 }
 
