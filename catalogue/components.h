@@ -6,6 +6,9 @@
 #include "catalogue/placeholders.h"
 
 // Modelled types.
+#include "clock_reset/pmb.h"
+#include "clock_reset/prcmu_clkctrl.h"
+#include "clock_reset/prcmu_reset_ctrl.h"
 #include "common/device_state_wr.h"
 #include "common/or_gate8.h"
 #include "common/port_spy.h"
@@ -14,26 +17,23 @@
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
 #include "prcmu_reg/prcmu_reg.h"
+#include "service/attention_slave.h"
+#include "service/prcmu_p1.h"
+#include "service/rng.h"
+#include "service/sec_watchdog.h"
 #include "shared_periph/icn_tracker.h"
 #include "shared_periph/ioctrl.h"
 #include "shared_periph/prcmu_p2.h"
 #include "shared_periph/pwl.h"
 #include "shared_periph/thsens.h"
 #include "top/prcmu.h"
+#include "wakeup/swedu.h"
+#include "wakeup/swedu_ss.h"
 
 // Types not modelled yet.
-PRCMU_PLACEHOLDER(PRCMU_CLKCTRL)
-PRCMU_PLACEHOLDER(PRCMU_RESET_CTRL)
-PRCMU_PLACEHOLDER(PMB)
 PRCMU_PLACEHOLDER(tbm)
 PRCMU_PLACEHOLDER(tcomp)
 PRCMU_PLACEHOLDER(comparator)
-PRCMU_PLACEHOLDER(SWEDU)
-PRCMU_PLACEHOLDER(SWEDU_SS)
-PRCMU_PLACEHOLDER(SEC_WATCHDOG)
-PRCMU_PLACEHOLDER(RNG)
-PRCMU_PLACEHOLDER(ATTENTION_SLAVE)
-PRCMU_PLACEHOLDER(prcmu_p1)
 PRCMU_PLACEHOLDER(SCR)
 PRCMU_PLACEHOLDER(RTC)
 PRCMU_PLACEHOLDER(RTT)

@@ -11,7 +11,10 @@
 // registerRead / registerWrite in one of two shapes:
 //   - bool registerRead(uint32_t offset, uint32_t* or uint32_t& value) and
 //     bool registerWrite(uint32_t offset, uint32_t value): true for a hit; a
-//     miss is answered by the component's kMissPolicy;
+//     miss is answered by the component's kMissPolicy.  Registers that check
+//     the access's privilege and world take them as two more arguments:
+//     registerRead(offset, uint32_t* value, bool privileged, bool normal_world)
+//     and registerWrite(offset, value, bool privileged, bool normal_world);
 //   - uint32_t registerRead(offset) and registerWrite(offset, value) returning
 //     anything else: every access is served (the component answers its own
 //     misses), and the result is success.
@@ -227,7 +230,9 @@ class RegisterDevice : public Skeleton<D> {
   virtual bool refuse_write(const pv::WriteTransaction&, uint32_t /*offset*/, uint32_t /*value*/, pv::Tx_Result*) {
     return false;
   }
-  // Runs after every write that reached registerWrite, hit or miss.
+  // Run after every read that reached registerRead and every write that
+  // reached registerWrite, hit or miss, before a miss is answered.
+  virtual void after_read(const pv::ReadTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
   virtual void after_write(const pv::WriteTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
 
   pv::Tx_Result device_read(pv::ReadTransaction& tx) {
@@ -239,7 +244,9 @@ class RegisterDevice : public Skeleton<D> {
       return refused;
     }
     uint32_t word = 0;  // what a hit that writes no word, and every miss line, shows
-    if (call_read(offset, word)) {
+    const bool hit = call_read(tx, offset, word);
+    after_read(tx, offset, hit);
+    if (hit) {
       lanes::put_word(tx, word, offset, policy().wide_both_halves);
       return pv::Tx_Result::Done;
     }
@@ -251,7 +258,7 @@ class RegisterDevice : public Skeleton<D> {
     const uint32_t value = lanes::written_word(tx);
     pv::Tx_Result refused;
     if (refuse_write(tx, offset, value, &refused)) return refused;
-    const bool hit = call_write(offset, value);
+    const bool hit = call_write(tx, offset, value);
     after_write(tx, offset, hit);
     if (hit) return pv::Tx_Result::Done;
     const MissPolicy& p = policy();
@@ -272,11 +279,13 @@ class RegisterDevice : public Skeleton<D> {
     }
   }
 
-  // registerRead in either shape: true for a hit, the value in `word`.
-  bool call_read(uint32_t offset, uint32_t& word) {
+  // registerRead in any shape: true for a hit, the value in `word`.
+  bool call_read(const pv::Transaction& tx, uint32_t offset, uint32_t& word) {
     using Read = decltype(&D::registerRead);
     D& d = derived();
-    if constexpr (std::is_invocable_v<Read, D&, uint32_t, uint32_t*>) {
+    if constexpr (std::is_invocable_v<Read, D&, uint32_t, uint32_t*, bool, bool>) {
+      return d.registerRead(offset, &word, tx.isPrivileged(), tx.isNormalWorld());
+    } else if constexpr (std::is_invocable_v<Read, D&, uint32_t, uint32_t*>) {
       return d.registerRead(offset, &word);
     } else if constexpr (std::is_invocable_v<Read, D&, uint32_t, uint32_t&>) {
       return d.registerRead(offset, word);
@@ -285,10 +294,13 @@ class RegisterDevice : public Skeleton<D> {
       return true;
     }
   }
-  // registerWrite in either shape: true for a hit.
-  bool call_write(uint32_t offset, uint32_t value) {
+  // registerWrite in any shape: true for a hit.
+  bool call_write(const pv::Transaction& tx, uint32_t offset, uint32_t value) {
+    using Write = decltype(&D::registerWrite);
     D& d = derived();
-    if constexpr (std::is_same_v<bool, decltype(d.registerWrite(offset, value))>) {
+    if constexpr (std::is_invocable_v<Write, D&, uint32_t, uint32_t, bool, bool>) {
+      return d.registerWrite(offset, value, tx.isPrivileged(), tx.isNormalWorld());
+    } else if constexpr (std::is_same_v<bool, std::invoke_result_t<Write, D&, uint32_t, uint32_t>>) {
       return d.registerWrite(offset, value);
     } else {
       d.registerWrite(offset, value);

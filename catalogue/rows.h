@@ -272,6 +272,30 @@ struct RegisterRow {
   const WordRef<D>& acted() const { return target ? target : word; }
 };
 
+// A group of four at `base` on `word` (+0 write, +4 OR, +8 AND-NOT, +0xC XOR,
+// the three aliases write-only), each keeping the bits of `mask`.
+template <class D>
+std::vector<RegisterRow<D>> group_of_four(uint32_t base, const char* name, WordRef<D> w, uint32_t reset_value,
+                                          uint32_t mask = 0xFFFFFFFFu) {
+  std::vector<RegisterRow<D>> out(4);
+  const RegKind kinds[] = {RegKind::Word, RegKind::Set, RegKind::Clear, RegKind::Toggle};
+  for (unsigned k = 0; k < 4; ++k) {
+    RegisterRow<D>& r = out[k];
+    r.offset = base + 4 * k;
+    r.name = name;
+    r.kind = kinds[k];
+    r.mask = mask;
+    if (k == 0) {
+      r.reset_value = reset_value;
+      r.word = w;
+    } else {
+      r.access = RegAccess::WO;
+      r.target = w;
+    }
+  }
+  return out;
+}
+
 // ---- the table ------------------------------------------------------------------
 
 template <class D>
@@ -283,6 +307,9 @@ struct ComponentRows {
   std::vector<PortRow<D>> ports;
   std::vector<ConnectionRow> connections;
   std::vector<WindowRow> windows;
+  // Name of the temporary addressable port that lays the windows (for
+  // diagnostics), or nullptr for a generic one.
+  const char* window_control = nullptr;
   std::vector<ChildCheck> expected;
   std::vector<ChildRow> own_children;  // instead of the catalogue's, when given
 };

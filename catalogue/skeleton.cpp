@@ -126,9 +126,11 @@ void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortD
 
 // The window's master port is handed out by the decoder's mapRange, reached
 // through a temporary port joined to the decoder's pvbus_m_range.
-void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target) {
+void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target,
+                const char* control) {
   PRCMU__Builtin__AddressablePortProtocol temporary;
-  temporary.setDebugName(owner_name + "." + w.decoder + ".pvbus_m_range(laying windows)");
+  temporary.setDebugName(control != nullptr ? owner_name + "." + control
+                                            : owner_name + "." + w.decoder + ".pvbus_m_range(laying windows)");
   if (!temporary.connectTo(range)) return;
   sg::Port* window = temporary.mapRange(w.first, w.last, w.target_first, w.target_last);
   temporary.disconnectFrom(range);

@@ -64,8 +64,10 @@ void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntryRow& ent
 void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortDirection direction, bool array,
                       const std::vector<sg::Port*>& elements);
 // Lays the windows of one decoder child: each gets a master port of its own
-// from the decoder's mapRange, joined to `target(window)`.
-void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target);
+// from the decoder's mapRange, joined to `target(window)`.  The temporary port
+// that asks mapRange is named `control` when given.
+void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target,
+                const char* control = nullptr);
 void report_undefined_id(const sg::ComponentBase* source, const char* class_name, const char* accessor, uint32_t id);
 }  // namespace skeleton_detail
 
@@ -375,7 +377,7 @@ class Skeleton : public SystemGenComponent {
     for (const WindowRow& w : s.windows) {
       sg::Port* range = port_of(w.decoder, "pvbus_m_range");
       sg::Port* target = port_of(w.target, w.port);
-      if (range != nullptr) skeleton_detail::lay_window(getName(), range, w, target);
+      if (range != nullptr) skeleton_detail::lay_window(getName(), range, w, target, s.window_control);
     }
     connect_ports();
     // 15. every parameter once more, now clamped to its published range

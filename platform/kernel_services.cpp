@@ -1,5 +1,7 @@
 #include "platform/kernel_services.h"
 
+#include <cstdlib>
+
 #include <systemc>
 
 #include "platform/sg_diag.h"
@@ -10,6 +12,10 @@ unsigned g_stop_requests = 0;
 std::function<void()>& stop_handler() {
   static std::function<void()> handler;
   return handler;
+}
+std::function<int()>& rand_source() {
+  static std::function<int()> source;
+  return source;
 }
 }  // namespace
 
@@ -35,5 +41,8 @@ bool wait_zero_time() {
   sc_core::wait(sc_core::SC_ZERO_TIME);
   return true;
 }
+
+int draw_rand() { return rand_source() ? rand_source()() : std::rand(); }
+void set_rand_source(std::function<int()> source) { rand_source() = std::move(source); }
 
 }  // namespace sg

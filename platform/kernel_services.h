@@ -1,5 +1,6 @@
-// The two kernel services the model calls, behind one seam so that tests can
-// see a stop request without ending the process.
+// The kernel services the model calls, and the C library's pseudo-random
+// generator, behind one seam so that tests can see a stop request without
+// ending the process and can script the random values a component draws.
 #pragma once
 
 #include <functional>
@@ -19,5 +20,11 @@ void set_stop_handler(std::function<void()> handler);
 // anywhere else (a method process, or outside the simulation) the call returns
 // false at once, with one diagnostic line, and nothing waits.
 bool wait_zero_time();
+
+// One value of the C library's rand(), which the model never seeds.  Tests
+// may replace the source to script the values; an empty function restores
+// std::rand.
+int draw_rand();
+void set_rand_source(std::function<int()> source);
 
 }  // namespace sg

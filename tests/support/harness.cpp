@@ -1,5 +1,6 @@
 #include "tests/support/harness.h"
 
+#include <cstdio>
 #include <ostream>
 #include <systemc>
 
@@ -90,6 +91,12 @@ StopSpy::StopSpy() {
 
 StopSpy::~StopSpy() { sg::set_stop_handler({}); }
 
+RandScript::RandScript(std::vector<int> v) : values(std::move(v)) {
+  sg::set_rand_source([this] { return drawn < values.size() ? values[drawn++] : (++drawn, 0); });
+}
+
+RandScript::~RandScript() { sg::set_rand_source({}); }
+
 ExitLevel::ExitLevel(unsigned int level) : saved_(zqm_tlm_message::tlm_message::m_exit_error_level) {
   zqm_tlm_message::tlm_message::m_exit_error_level = level;
 }
@@ -145,6 +152,40 @@ Answer Bus::debug_write(uint64_t address, uint64_t data, unsigned width,
   return access(true, true, address, data, width, attributes);
 }
 
+bool same_connection(sg::Port* a, sg::Port* b) {
+  if (a == nullptr || b == nullptr) return false;
+  for (sg::Port* p : a->connection())
+    if (p == b) return true;
+  return false;
+}
+
+Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttributes& attributes, bool write,
+                sg::Port* target) {
+  Arrival out;
+  auto* port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(start);
+  uint64_t at = address;
+  pv::MemoryAttributes attrs = attributes;
+  for (int depth = 0; port != nullptr && depth < 32; ++depth) {
+    if (same_connection(port, target)) {
+      out.reached = true;
+      out.address = at;
+      out.attributes = attrs;
+      return out;
+    }
+    if (port->route.empty()) return out;
+    pv::detail::RouteStep step;
+    step.address = at;
+    step.flags = pv::detail::access_flags(write, false, attrs);
+    step.attributes = attrs;
+    port->route(step);
+    if (step.outcome != pv::detail::StepOutcome::Forward) return out;
+    port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(step.next);
+    at = step.next_address;
+    attrs = step.attributes;
+  }
+  return out;
+}
+
 BusTarget::BusTarget(uint64_t size, const char* name) {
   sg::Params p;
   p["size"] = size;
@@ -176,39 +217,6 @@ BusTarget::BusTarget(uint64_t size, const char* name) {
 sg::Port* BusTarget::port() { return &slave_->pvbus_s; }
 
 bool BusTarget::attach(sg::Port* master) { return master != nullptr && master->connectTo(&slave_->pvbus_s); }
-
-bool same_connection(sg::Port* a, sg::Port* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (sg::Port* p : a->connection())
-    if (p == b) return true;
-  return false;
-}
-
-Arrival arrival(sg::Port* start, uint64_t address, sg::Port* target, bool write,
-                const pv::MemoryAttributes& attributes) {
-  Arrival out;
-  auto* port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(start);
-  uint64_t at = address;
-  pv::MemoryAttributes attrs = attributes;
-  for (int depth = 0; port != nullptr && depth < 32; ++depth) {
-    if (same_connection(port, target)) {
-      out.reached = true;
-      out.address = at;
-      return out;
-    }
-    if (port->route.empty()) return out;
-    pv::detail::RouteStep step;
-    step.address = at;
-    step.flags = pv::detail::access_flags(write, false, attrs);
-    step.attributes = attrs;
-    port->route(step);
-    if (step.outcome != pv::detail::StepOutcome::Forward) return out;
-    port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(step.next);
-    at = step.next_address;
-    attrs = step.attributes;
-  }
-  return out;
-}
 
 // ---- recorders -----------------------------------------------------------------
 
@@ -330,6 +338,58 @@ TacTarget::TacTarget() {
     if (on_call) on_call(call, nullptr, answer);
     return answer;
   });
+}
+
+// ---- debug views -------------------------------------------------------------
+
+namespace {
+std::vector<eslapi::CADIRegInfo_t> default_group(eslapi::CADI* view) {
+  std::vector<eslapi::CADIRegInfo_t> out;
+  if (view == nullptr) return out;
+  eslapi::CADIRegInfo_t regs[64];
+  uint32_t n = 0;
+  for (uint32_t start = 0; view->CADIRegGetMap(0, start, 64, &n, regs) == eslapi::CADI_STATUS_OK && n > 0;
+       start += n)
+    out.insert(out.end(), regs, regs + n);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> DebugRegisters::names() const {
+  std::vector<std::string> out;
+  char offset[16];
+  for (const eslapi::CADIRegInfo_t& r : default_group(view_)) {
+    std::snprintf(offset, sizeof offset, "@0x%x", r.identifier);
+    out.push_back(std::string(r.name) + offset);
+  }
+  return out;
+}
+
+bool DebugRegisters::number_of(uint32_t offset, uint32_t* number) const {
+  for (const eslapi::CADIRegInfo_t& r : default_group(view_)) {
+    if (r.identifier != offset) continue;
+    *number = r.regNumber;
+    return true;
+  }
+  ADD_FAILURE() << "no debug-view register at offset " << offset;
+  return false;
+}
+
+bool DebugRegisters::read(uint32_t offset, uint32_t* value) const {
+  eslapi::CADIReg_t r;
+  uint32_t done = 0;
+  if (!number_of(offset, &r.regNumber) || view_->CADIRegRead(1, &r, &done, false) != eslapi::CADI_STATUS_OK)
+    return false;
+  *value = uint32_t(r.bytes[0]) | uint32_t(r.bytes[1]) << 8 | uint32_t(r.bytes[2]) << 16 | uint32_t(r.bytes[3]) << 24;
+  return done == 1;
+}
+
+bool DebugRegisters::write(uint32_t offset, uint32_t value) const {
+  eslapi::CADIReg_t r;
+  uint32_t done = 0;
+  if (!number_of(offset, &r.regNumber)) return false;
+  for (int b = 0; b < 4; ++b) r.bytes[b] = static_cast<uint8_t>(value >> (8 * b));
+  return view_->CADIRegWrite(1, &r, &done, false) == eslapi::CADI_STATUS_OK && done == 1;
 }
 
 // ---- control spy ----------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "catalogue/protocols_inhouse.h"
 #include "catalogue/skeleton.h"
 #include "catalogue/trace.h"
+#include "platform/cadi.h"
 #include "platform/kernel_services.h"
 #include "platform/protocols.h"
 #include "platform/pv_components.h"
@@ -98,6 +99,19 @@ class StopSpy {
   unsigned count = 0;
 };
 
+// Scripts the values of the C library's rand() for the life of the object:
+// each draw takes the next value; a draw past the end gives 0.  `drawn`
+// counts the draws.
+class RandScript {
+ public:
+  explicit RandScript(std::vector<int> values);
+  ~RandScript();
+  RandScript(const RandScript&) = delete;
+  RandScript& operator=(const RandScript&) = delete;
+  std::vector<int> values;
+  size_t drawn = 0;
+};
+
 // Sets the message library's exit error level for the life of the object.
 class ExitLevel {
  public:
@@ -148,18 +162,19 @@ class Bus {
   PRCMU_NMS::PRCMU__PVBus* port_ = &own_;
 };
 
-// Where an access issued on `start` arrives: the bus's routing walked stage
-// by stage (as an access would go), stopping at the first port that shares a
-// connection with `target`, with the address that port sees.  Not reached
-// when the access aborts, is ignored or ends anywhere else.
+// Whether two ports belong to one connection.
+bool same_connection(sg::Port* a, sg::Port* b);
+
+// Where an access issued on `start` arrives: the stages are walked as the bus
+// walks them, without reaching any device, up to the first port that shares a
+// connection with `target`; `address` is what the target sees there.
 struct Arrival {
   bool reached = false;
   uint64_t address = 0;
+  pv::MemoryAttributes attributes;
 };
-Arrival arrival(sg::Port* start, uint64_t address, sg::Port* target, bool write = false,
-                const pv::MemoryAttributes& attributes = secure());
-// True when the two ports are one connection.
-bool same_connection(sg::Port* a, sg::Port* b);
+Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttributes& attributes, bool write,
+                sg::Port* target);
 
 // A bus target outside the model: a platform bus slave (of `size` bytes, 0
 // for the whole space) whose device behaviours record every access and answer
@@ -291,6 +306,22 @@ class Clock {
   bool attach(sg::Port* input) { return source.connectTo(input); }
   void set(uint64_t num, uint64_t den = 1) { source.set(num, den); }
   sg::ClockSource source;
+};
+
+// ---- debug views -------------------------------------------------------------
+
+// The registers of a debug view's group "Default" as a debugger sees them:
+// "NAME@0xOFFSET" in the view's order, and reads and writes by offset.
+class DebugRegisters {
+ public:
+  explicit DebugRegisters(eslapi::CADI* view) : view_(view) {}
+  std::vector<std::string> names() const;
+  bool read(uint32_t offset, uint32_t* value) const;
+  bool write(uint32_t offset, uint32_t value) const;
+
+ private:
+  bool number_of(uint32_t offset, uint32_t* number) const;
+  eslapi::CADI* view_;
 };
 
 // ---- building components ----------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -303,19 +302,11 @@ TEST_F(TopPorts, JoinsTheLinesBetweenTheAssembliesAndTheHub) {
   EXPECT_TRUE(same_connection(ref("prcmu_p2.m4_cid_val"), &top_->m4_cid_val));
   EXPECT_FALSE(joined("prcmu_p2.tbm_ctrl[1]", "prcmu_p1.tbm_ctrl[2]"));
 
-  // Left open by the top: no port of the top or of another of its children
-  // is in the connection (the assembly's own children may drive it).
-  std::set<sg::Port*> top_level;
-  for (const sg::PublishedPort& p : top_->publishedPorts()) top_level.insert(p.elements.begin(), p.elements.end());
-  for (sg::ComponentBase* child : top_->children())
-    for (const sg::PublishedPort& p : child->publishedPorts()) top_level.insert(p.elements.begin(), p.elements.end());
+  // Left open: the top joins nothing to them (what an assembly joins inside does not count).
   for (const char* open : {"prcmu_p2.hwi2c_tac_m", "prcmu_p2.CM4_DBGRESETn", "prcmu_p1.TBM_intr",
                            "prcmu_p1.tbm_tnd_it[0]", "prcmu_p1.tbm_tnd_it[7]", "prcmu_p1.TBM_TND_intr",
-                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv", "periph_prcmu.backup_ram_ctrl"}) {
-    sg::Port* p = ref(open);
-    for (sg::Port* other : p->connection())
-      EXPECT_TRUE(other == p || top_level.count(other) == 0) << open << " reaches " << other->debugName();
-  }
+                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv", "periph_prcmu.backup_ram_ctrl"})
+    EXPECT_TRUE(open_at_top(ref(open))) << open;
   EXPECT_EQ(port("m4_cidmapper", "pvbus_m", 1)->connection().size(), 1u);
 }
 
@@ -365,7 +356,7 @@ TEST_F(TopPorts, FeedsTheWakeupEventInputs) {
     EXPECT_TRUE(same_connection(ref(e.second), port("prcmu_p1", "swedu_state", e.first)))
         << "swedu_state[" << e.first << "] - " << e.second;
   for (unsigned i : {7u, 31u, 37u, 144u, 147u, 485u, 490u, 511u})
-    EXPECT_EQ(port("prcmu_p1", "swedu_state", i)->connection().size(), 1u) << "swedu_state[" << i << "]";
+    EXPECT_TRUE(open_at_top(port("prcmu_p1", "swedu_state", i))) << "swedu_state[" << i << "]";
 }
 
 TEST_F(TopPorts, ValuesTravelAlongTheJoins) {
@@ -376,13 +367,16 @@ TEST_F(TopPorts, ValuesTravelAlongTheJoins) {
 
   // The watchdog's reset output reaches the hub and the top's output; its
   // time-out line reaches only the hub.
+  // (The watchdog drove both lines once at init.)
   harness::Recorder rec;
   ASSERT_TRUE(rec.watch_port(port("", "secd_wdg_timeout"), "wdg"));
+  const uint64_t rstoutn_before = hub_sends("m4_irq", 124);
+  const uint64_t timeout_before = hub_sends("m4_irq", 123);
   send("prcmu_p1", "secd_wdg_rstoutn", 0, sg::Signal::Set);
-  EXPECT_EQ(hub_sends("m4_irq", 124), 1u);
+  EXPECT_EQ(hub_sends("m4_irq", 124), rstoutn_before + 1);
   EXPECT_EQ(rec.values("wdg").size(), 1u);
   send("prcmu_p1", "secd_wdg_timeout", 0, sg::Signal::Set);
-  EXPECT_EQ(hub_sends("m4_irq", 123), 1u);
+  EXPECT_EQ(hub_sends("m4_irq", 123), timeout_before + 1);
   EXPECT_EQ(rec.values("wdg").size(), 1u);
 
   // A real-time clock interrupt leaves the model and is a wake-up event.

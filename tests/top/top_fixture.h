@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,21 @@ class TopTest : public testing::Test {
 
   sg::Port* port(const std::string& instance, const char* name, unsigned index = 0) {
     return top_->port_of(instance, name, index);
+  }
+  // True when the top joins `p` to nothing: no published port of the top or
+  // of any of its children besides `p` shares its connection (ports inside an
+  // assembly do not count).
+  bool open_at_top(sg::Port* p) {
+    std::set<sg::Port*> visible;
+    auto add = [&visible](const sg::ComponentBase& c) {
+      for (const sg::PublishedPort& pub : c.publishedPorts())
+        for (sg::Port* e : pub.elements) visible.insert(e);
+    };
+    add(*top_);
+    for (sg::ComponentBase* c : top_->children()) add(*c);
+    for (sg::Port* q : p->connection())
+      if (q != p && visible.count(q) != 0) return false;
+    return true;
   }
   // Sends a state on a port of a child (or of the top for "").
   void send(const std::string& instance, const char* name, unsigned index, sg::Signal::State s) {

@@ -1,0 +1,73 @@
+// The reset controller: eleven banks of 32 lines, each with a set, a clear
+// and a value register (ten banks of active-low reset lines and one of
+// memory-init lines), a soft-reset line, a status register and two storage
+// registers.  Its window arrives unrebased, so the registers are decoded at
+// 0x41e4-0x4828.  At every reset it drives every line of every bank to the
+// state of the registers, with the A53 cluster and the audio and sensor
+// subsystem released or held as its parameters say.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/register_device.h"
+#include "platform/protocols.h"
+
+namespace PRCMU_NMS {
+
+class Component__PRCMU_RESET_CTRL : public RegisterDevice<Component__PRCMU_RESET_CTRL> {
+ public:
+  static constexpr const char* kClassName = "Component__PRCMU_RESET_CTRL";
+  using RegisterDevice::RegisterDevice;
+  static const ComponentRows<Component__PRCMU_RESET_CTRL>& rows();
+
+  // A missed read always carries 0xdeadbeef, also when it aborts; a missed
+  // debug read leaves the data as it was; a 64-bit read that hits gets the
+  // word in both halves.
+  static constexpr MissPolicy kMissPolicy{0xDEADBEEFu,          ExitRule::StopOrAbort, ExitRule::StopOrAbort,
+                                          DebugMiss::Untouched, true,                  true,
+                                          true};
+
+  static constexpr unsigned kBanks = 11;
+  static constexpr unsigned kLines = 32;
+
+  // Parameters: the low 32 bits, signed; only zero or non-zero matters.
+  int32_t verbose = 0;
+  int32_t ca53x4_start = 3;
+  int32_t sass_start = 0;
+
+  // Registers: the value word of each bank, in the order of the bank table,
+  // then the status and the two storage registers.
+  uint32_t bank_value[kBanks] = {};
+  uint32_t prcm_cpu_reset_status = 0;
+  uint32_t prcm_swd_rst_tempo = 0;
+  uint32_t prcm_ab_rst_tempo = 0;
+  // The last word written to the soft-reset register (nothing reads it back).
+  uint32_t prcm_soc_softrst = 0;
+
+  // Published lines.
+  PRCMU__Signal soc_resetn_1[kLines];
+  PRCMU__Signal a53_resetn[kLines];
+  PRCMU__Signal gpio_resetn[kLines];
+  PRCMU__Signal ab_resetn[kLines];
+  PRCMU__Signal soc_resetn_2[kLines];
+  PRCMU__Signal dsi_sw_resetn[kLines];
+  PRCMU__Signal aud_sen_resetn[kLines];
+  PRCMU__Signal soc_resetn_3[kLines];
+  PRCMU__Signal prcmu_ss_resetn[kLines];
+  PRCMU__Signal smmu_resetn[kLines];
+  PRCMU__Signal non_secure_mem_initn[kLines];
+  PRCMU__Signal ape_softrst;
+
+  bool registerRead(uint32_t offset, uint32_t& value);
+  bool registerWrite(uint32_t offset, uint32_t value);
+
+  // Drives the lines of bank `bank` that `mask` selects: in the set
+  // direction (`set` true) to the bank's level for a 1 bit, in the clear
+  // direction to the opposite level.
+  void update_lines(unsigned bank, uint32_t mask, bool set);
+
+  // Own reset behaviour first, the bus slave last.
+  void reset(int level) override;
+};
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,213 @@
+#include "service/attention_slave.h"
+
+namespace PRCMU_NMS {
+
+namespace {
+
+using C = Component__ATTENTION_SLAVE;
+using O = C::Offset;
+
+enum Hook : int { kRead = 0, kAck = 1, kClear = 2 };
+
+// A register read at its own offset (listed in the debug view).
+RegisterRow<C> readable(uint32_t offset, const char* name, WordRef<C> w, const char* description) {
+  RegisterRow<C> r;
+  r.offset = offset;
+  r.name = name;
+  r.word = w;
+  r.access = RegAccess::RO;
+  r.description = description;
+  return r;
+}
+
+// The four write aliases of a register from `first` on.
+void add_aliases(std::vector<RegisterRow<C>>& out, uint32_t first, const char* name, int hook) {
+  for (uint32_t k = 0; k < 4; ++k) {
+    RegisterRow<C> r;
+    r.offset = first + 4 * k;
+    r.name = name;
+    r.access = RegAccess::WO;
+    r.kind = RegKind::Strobe;
+    r.hook = hook;
+    out.push_back(r);
+  }
+}
+
+const char* level_name(sg::Signal::State s) { return s == sg::Signal::Set ? "SET" : "CLEAR"; }
+
+}  // namespace
+
+const ComponentRows<C>& C::rows() {
+  static const ComponentRows<C> r = [] {
+    using P = Ports<C>;
+    ComponentRows<C> t("ATTENTION_SLAVE");
+    t.params = {{"verbose", &C::verbose}};
+    std::vector<RegisterRow<C>>& regs = t.registers;
+    regs.push_back(readable(O::ATTN_SLAVE_DATA, "ATTN_SLAVE_DATA", word<&C::ATTN_SLAVE_DATA>(),
+                            "The data received from the master"));
+    add_aliases(regs, O::ATTN_SLAVE_ACK0, "ATTN_SLAVE_ACK", kAck);
+    regs.push_back(readable(O::ATTN_SLAVE_ACK3, "ATTN_SLAVE_ACK", word<&C::ATTN_SLAVE_ACK>(),
+                            "The acknowledge sent to the master"));
+    add_aliases(regs, O::ATTN_SLAVE_CLEAR0, "ATTN_SLAVE_CLEAR", kClear);
+    regs.push_back(readable(O::ATTN_SLAVE_CLEAR3, "ATTN_SLAVE_CLEAR", word<&C::ATTN_SLAVE_CLEAR>(),
+                            "Register for clearing interrupts and self-initialization"));
+    regs.push_back(readable(O::ATTN_SLAVE_STATUS, "ATTN_SLAVE_STATUS", word<&C::ATTN_SLAVE_STATUS>(),
+                            "Register for polling attention protocol activity"));
+    t.ports = {
+        bus_port(),
+        P::slave<&C::ip_bus_clk>("ip_bus_clk"),
+        P::slave<&C::ip_resetn>("ip_resetn"),
+        P::slave<&C::ip_power>("ip_power"),
+        P::master<&C::attn_ack>("attn_ack"),
+        P::master<&C::int_phase1>("int_phase1"),
+        P::master<&C::int_phase3>("int_phase3"),
+        P::slave<&C::attn_data, &C::abstract_port__attn_data__setValue>("attn_data"),
+        P::slave<&C::attn_req, &C::abstract_port__attn_req__setValue>("attn_req"),
+        device_port(),
+        P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
+    };
+    t.connections = bus_joins("bus_slave");
+    const std::vector<ConnectionRow> ip = {
+        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
+        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
+        {"", "ip_power", 0, "ip_state", "power", 0},
+        {"ip_state", "doreset", 0, "", "doreset", 0},
+    };
+    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    return t;
+  }();
+  return r;
+}
+
+uint32_t C::compute_register_value(uint32_t old, uint32_t offset, uint32_t value) {
+  switch ((offset >> 2) & 3u) {
+    case 0:
+      return value;
+    case 1:
+      return old | value;
+    case 2:
+      return old & ~value;
+    default:
+      return old ^ value;
+  }
+}
+
+void C::common_reset() {
+  ATTN_SLAVE_DATA = 0;
+  ATTN_SLAVE_ACK = 0;
+  ATTN_SLAVE_CLEAR = 0;
+  ATTN_SLAVE_STATUS = 0;
+}
+
+void C::init() {
+  Skeleton::init();
+  last_req = sg::Signal::Clear;
+  ack_sent = false;
+  common_reset();
+  if (verbose) trace(this, "%s: INIT Done\n", getInstanceName().c_str());
+}
+
+void C::reset(int level) {
+  Skeleton::reset(level);
+  common_reset();
+  if (!attn_ack.setValue.empty()) attn_ack.setValue(sg::Signal::Clear);
+  if (!int_phase1.setValue.empty()) int_phase1.setValue(sg::Signal::Clear);
+  if (!int_phase3.setValue.empty()) int_phase3.setValue(sg::Signal::Clear);
+  if (verbose) trace(this, "%s: RESET Done\n", getInstanceName().c_str());
+}
+
+bool C::registerRead(uint32_t offset, uint32_t& value) {
+  const Row* r = row_for_read(offset);
+  if (r != nullptr) value = load(*r);
+  if (verbose)
+    trace(this, "%s: read addr=0x%x, value=0x%x, status=%s\n", getInstanceName().c_str(), offset, value,
+          r != nullptr ? "OK" : "FAIL");
+  return r != nullptr;
+}
+
+bool C::registerWrite(uint32_t offset, uint32_t value) {
+  const Row* r = row_for_write(offset);
+  if (r == nullptr) return false;
+  const char* name = getInstanceName().c_str();
+  if (r->hook == kClear) {
+    ATTN_SLAVE_CLEAR = compute_register_value(ATTN_SLAVE_CLEAR, offset, value);
+    if ((value & 7u) == 0) return true;
+    if (offset != O::ATTN_SLAVE_CLEAR3) {
+      trace(this,
+            "%s: WARNING. Writing 0x%x with no effect. To use the ATTN_SLAVE_CLEAR functions, use the toggle "
+            "register (ATTN_SLAVE_CLEAR3)\n",
+            name, value);
+      return true;
+    }
+    if ((value & 1u) != 0) {
+      if (verbose) trace(this, "%s: Clearing phase1 interrupt\n", name);
+      int_phase1.setValue(sg::Signal::Clear);
+    }
+    if ((value & 2u) != 0) {
+      if (verbose) trace(this, "%s: Clearing phase 3 interrupt\n", name);
+      int_phase3.setValue(sg::Signal::Clear);
+    }
+    if ((value & 4u) != 0) {
+      if (verbose) trace(this, "%s: Init from ATTN_SLAVE_CLEAR\n", name);
+      reset(0);
+    }
+    return true;
+  }
+  // ATTN_SLAVE_ACK
+  if ((value & 1u) != 0) {
+    if (offset == O::ATTN_SLAVE_ACK3) {
+      if (ack_sent) trace(this, "%s: WARNING. Sending an ATTENTION Ack while one has already been sent\n", name);
+      if (verbose) trace(this, "%s: Sending Ack to peer ATTENTION Master\n", name);
+      attn_ack.setValue(sg::Signal::Set);
+      ack_sent = true;
+    } else {
+      trace(this,
+            "%s: WARNING. Writing 0x%x with no effect. To send an ATTENTION Ack, write 1 to the toggle register "
+            "(ATTN_SLAVE_ACK3)\n",
+            name, value);
+    }
+  }
+  ATTN_SLAVE_ACK = compute_register_value(ATTN_SLAVE_ACK, offset, value);
+  return true;
+}
+
+void C::after_read(const pv::ReadTransaction&, uint32_t offset, bool hit) {
+  if (!hit && verbose) trace(this, "%s: TRANSACTION ERROR on attempt to read @0x%x\n", getInstanceName().c_str(), offset);
+}
+
+void C::after_write(const pv::WriteTransaction&, uint32_t offset, bool hit) {
+  if (!hit && verbose)
+    trace(this, "%s: TRANSACTION ERROR on attempt to write @0x%x\n", getInstanceName().c_str(), offset);
+}
+
+void C::abstract_port__attn_req__setValue(sg::Signal::State level) {
+  const char* name = getInstanceName().c_str();
+  if (level == last_req) {
+    if (verbose)
+      trace(this,
+            "%s: Just received ATTENTION Request %s from Peer. This will no be processed because we already "
+            "received this.\n",
+            name, level_name(last_req));
+    return;
+  }
+  last_req = level;
+  if (level == sg::Signal::Set) {
+    if (verbose) trace(this, "%s: Received an ATTENTION Request SET from peer Master\n", name);
+    int_phase1.setValue(sg::Signal::Set);
+    ATTN_SLAVE_STATUS = 1;
+  } else {
+    if (verbose) trace(this, "%s: Received an ATTENTION Request CLEAR from peer Master\n", name);
+    attn_ack.setValue(sg::Signal::Clear);
+    ack_sent = false;
+    int_phase3.setValue(sg::Signal::Set);
+    ATTN_SLAVE_STATUS = 0;
+  }
+}
+
+void C::abstract_port__attn_data__setValue(uint32_t value) { ATTN_SLAVE_DATA = value; }
+
+void C::abstract_port__doreset__setValue(sg::Signal::State state) {
+  if (state == sg::Signal::Set) reset(0);
+}
+
+}  // namespace PRCMU_NMS

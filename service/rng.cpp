@@ -1,0 +1,250 @@
+#include "service/rng.h"
+
+#include "platform/kernel_services.h"
+#include "platform/tlm_message.h"
+
+namespace PRCMU_NMS {
+
+namespace {
+
+using C = Component__RNG;
+using O = C::Offset;
+using zqm_tlm_message::tlm_message;
+
+enum Hook : int {
+  kPlain = 0,
+  kCrWrite = 1,         // RNG_CR: masked store; bit 3 clears the value-read bit
+  kSrWrite = 2,         // RNG_SR: bit 2 clears the run flag
+  kDraw = 3,            // RNG_VAL: a new value
+  kFixed = 4,           // identification register: its fixed value
+  kFixedUntraced = 5,   // the same, read without a trace
+};
+
+constexpr uint32_t kRejected[] = {0xAAAAu, 0x5555u};  // values drawn again
+constexpr uint8_t kRunLength = 32;                     // equal bits that raise the run flag
+
+RegisterRow<C> fixed(uint32_t offset, const char* name, uint32_t value, int hook = kFixed) {
+  RegisterRow<C> r;
+  r.offset = offset;
+  r.name = name;
+  r.reset_value = value;  // the register's fixed value; it has no word to restore
+  r.access = RegAccess::RO;
+  r.kind = RegKind::Strobe;
+  r.hook = hook;
+  return r;
+}
+
+}  // namespace
+
+const ComponentRows<C>& C::rows() {
+  static const ComponentRows<C> r = [] {
+    using P = Ports<C>;
+    ComponentRows<C> t("RNG");
+    t.params = {{"verbose", &C::verbose}};
+    RegisterRow<C> cr;
+    cr.offset = O::RNG_CR;
+    cr.name = "RNG_CR";
+    cr.reset_value = kCrDisabled;
+    cr.word = word<&C::RNG_CR>();
+    cr.mask = kCrWritable;
+    cr.hook = kCrWrite;
+    cr.description = "RNG configuration Register";
+    RegisterRow<C> sr;
+    sr.offset = O::RNG_SR;
+    sr.name = "RNG_SR";
+    sr.word = word<&C::RNG_SR>();
+    sr.hook = kSrWrite;
+    sr.description = "RNG Status Register";
+    RegisterRow<C> val;
+    val.offset = O::RNG_VAL;
+    val.name = "RNG_VAL";
+    val.word = word<&C::last_value>();
+    val.access = RegAccess::RO;
+    val.hook = kDraw;
+    val.description = "RNG value Register";
+    t.registers = {
+        cr,
+        sr,
+        val,
+        fixed(0xFE0, "RNGPERIPHID0", 0x1F),
+        fixed(0xFE4, "RNGPERIPHID1", 0x00),
+        fixed(0xFE8, "RNGPERIPHID2", 0x0F),
+        fixed(0xFEC, "RNGPERIPHID3", 0x00),
+        fixed(0xFF0, "RNGPCELLID0", 0x0D),
+        fixed(0xFF4, "RNGPCELLID1", 0xF0),
+        fixed(0xFF8, "RNGPCELLID2", 0x05),
+        fixed(0xFFC, "RNGPCELLID3", 0xB1, kFixedUntraced),
+    };
+    t.ports = {
+        bus_port(),
+        P::slave<&C::ip_bus_clk>("ip_bus_clk"),
+        P::slave<&C::ip_ker_clk>("ip_ker_clk"),
+        P::slave<&C::ip_resetn>("ip_resetn"),
+        P::slave<&C::ip_power>("ip_power"),
+        P::slave<&C::disable, &C::abstract_port__disable__setValue>("disable"),
+        device_port(),
+        P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
+    };
+    t.connections = bus_joins("busslave");
+    const std::vector<ConnectionRow> ip = {
+        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
+        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
+        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
+        {"", "ip_power", 0, "ip_state", "power", 0},
+        {"ip_state", "doreset", 0, "", "doreset", 0},
+    };
+    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    t.expected = {expect<Component__DeviceState_wr>("ip_state")};
+    return t;
+  }();
+  return r;
+}
+
+void C::connect_ports() { ip_state = child_as<Component__DeviceState_wr>("ip_state"); }
+
+void C::init() {
+  Skeleton::init();
+  zero_run = 0;
+  one_run = 0;
+}
+
+void C::reset(int level) {
+  Skeleton::reset(level);
+  zero_run = 0;
+  one_run = 0;
+}
+
+bool C::accessAuthorized(uint32_t offset, bool privileged, bool normal_world) const {
+  if (offset == O::kSecureOnly0 || offset == O::kSecureOnly1) return !normal_world;
+  if ((RNG_CR & kCrNormalWorld) == 0 && normal_world) return false;
+  if ((RNG_CR & kCrUnprivileged) != 0) return true;
+  return privileged;
+}
+
+uint32_t C::draw() {
+  RNG_SR |= kSrValueRead;
+  uint32_t value = 0;
+  bool again = true;
+  while (again) {
+    value = static_cast<uint32_t>(sg::draw_rand()) & 0xFFFFu;
+    if (verbose) trace(this, "%s: data random = 0x%x\n", getInstanceName().c_str(), value);
+    again = value == kRejected[0] || value == kRejected[1];
+  }
+  last_value = value;
+  // The value's 32 bits from bit 31 down; the runs carry over between values.
+  for (int b = 31; b >= 0; --b) {
+    if (((value >> b) & 1u) != 0) {
+      zero_run = 0;
+      if (++one_run == kRunLength) RNG_SR |= kSrRun;
+    } else {
+      one_run = 0;
+      if (++zero_run == kRunLength) RNG_SR |= kSrRun;
+    }
+  }
+  return value;
+}
+
+bool C::registerRead(uint32_t offset, uint32_t* value, bool privileged, bool normal_world) {
+  const char* name = getInstanceName().c_str();
+  if (!accessAuthorized(offset, privileged, normal_world)) {
+    tlm_message::global_warning_report(1, "%s: read unauthorized at address: W 0x%x @0x%x\n", name, *value, offset);
+    return false;
+  }
+  const Row* r = row_for_read(offset);
+  if (r == nullptr) {
+    tlm_message::global_warning_report(1, "%s: read invalid address: W 0x%x @0x%x\n", name, *value, offset);
+    return false;
+  }
+  switch (r->hook) {
+    case kDraw:
+      *value = draw();
+      break;
+    case kFixed:
+    case kFixedUntraced:
+      *value = r->reset_value;
+      break;
+    default:
+      *value = load(*r);
+      break;
+  }
+  if (verbose && r->hook != kFixedUntraced) trace(this, "%s: Rd %s -> 0x%x\n", name, r->name, *value);
+  return true;
+}
+
+bool C::registerWrite(uint32_t offset, uint32_t value, bool privileged, bool normal_world) {
+  const char* name = getInstanceName().c_str();
+  if (!accessAuthorized(offset, privileged, normal_world)) {
+    tlm_message::global_warning_report(1, "%s: write unauthorized at address: W 0x%x @0x%x\n", name, value, offset);
+    return false;
+  }
+  const Row* r = row_for_write(offset);
+  if (r == nullptr) {
+    // Writes to RNG_VAL, to the identification registers and to invalid
+    // addresses are reported in the read's words.
+    tlm_message::global_warning_report(1, "%s: read invalid address: W 0x%x @0x%x\n", name, value, offset);
+    return false;
+  }
+  if (r->hook == kCrWrite) {
+    // Every write clears the disabled flag, whatever the disable input holds.
+    store(*r, value);
+    if ((value & kCrClearsValueRead) != 0) RNG_SR &= ~kSrValueRead;
+    if (verbose) trace(this, "%s: Wr RNG_CR <- 0x%x\n", name, value);
+  } else if (r->hook == kSrWrite) {
+    if ((value & kSrRun) != 0) RNG_SR &= ~kSrRun;
+  }
+  return true;
+}
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
+  if (tx.isDebug() || fully_works()) return false;
+  trace(this, "%s: not enabled\n", getInstancePath().c_str());
+  *data = kNoData;
+  *result = pv::Tx_Result::Done;
+  return true;
+}
+
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
+  if (tx.isDebug() || fully_works()) return false;
+  trace(this, "%s: not enabled\n", getInstancePath().c_str());
+  *result = pv::Tx_Result::Done;
+  return true;
+}
+
+void C::after_read(const pv::ReadTransaction& tx, uint32_t offset, bool hit) {
+  if (hit || tx.isDebug()) return;
+  register_detail::trace_transaction_error(this, getInstanceName().c_str(), false, offset);
+}
+
+void C::after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) {
+  if (hit || tx.isDebug()) return;
+  tlm_message::global_warning_report(1, "%s: write invalid address: W 0x%x @0x%x\n", getInstanceName().c_str(),
+                                     lanes::written_word(tx), offset);
+}
+
+pv::Tx_Result C::abstract_port__device__debugRead(pv::ReadTransaction tx) {
+  const uint32_t offset = lanes::offset_of(tx);
+  if (offset != O::RNG_VAL) return RegisterDevice::abstract_port__device__debugRead(tx);
+  lanes::put_word(tx, last_value, offset);
+  return pv::Tx_Result::Done;
+}
+
+void C::abstract_port__disable__setValue(sg::Signal::State state) {
+  if (state == sg::Signal::Set) {
+    if ((RNG_CR & kCrDisabled) != 0) return;
+    if (verbose) trace(this, "%s: RNG disabled\n", getInstancePath().c_str());
+    RNG_SR &= ~kSrEnabled;
+    RNG_CR |= kCrDisabled;
+  } else if (state == sg::Signal::Clear) {
+    if ((RNG_CR & kCrDisabled) == 0) return;
+    if (verbose) trace(this, "%s: RNG enabled\n", getInstancePath().c_str());
+    RNG_SR |= kSrEnabled;
+    RNG_CR &= ~kCrDisabled;
+  }
+}
+
+void C::abstract_port__doreset__setValue(sg::Signal::State state) {
+  if (verbose) trace(this, "%s: Do reset!\n", getInstancePath().c_str());
+  if (state == sg::Signal::Set) reset(0);
+}
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,100 @@
+// Random number generator: RNG_VAL draws 16-bit values from the C library's
+// rand() (never 0xAAAA or 0x5555), RNG_CR says which worlds and privilege
+// levels may use the generator, and RNG_SR shows the enabled bit that follows
+// the disable input, a value-read bit and the run flag that a detector raises
+// when 32 equal bits follow one another in the stream of values read.  Bus
+// accesses are served only while the ip_state says the peripheral fully works.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/register_device.h"
+#include "common/device_state_wr.h"
+
+namespace PRCMU_NMS {
+
+class Component__RNG : public RegisterDevice<Component__RNG> {
+ public:
+  static constexpr const char* kClassName = "Component__RNG";
+  using RegisterDevice::RegisterDevice;
+  static const ComponentRows<Component__RNG>& rows();
+
+  struct Offset {
+    static constexpr uint32_t RNG_CR = 0x000;
+    static constexpr uint32_t RNG_SR = 0x004;
+    static constexpr uint32_t RNG_VAL = 0x008;
+    // Served to secure accesses only, and nothing is decoded there.
+    static constexpr uint32_t kSecureOnly0 = 0x080;
+    static constexpr uint32_t kSecureOnly1 = 0x084;
+  };
+  // RNG_CR bits: normal world allowed, unprivileged allowed, disabled flag,
+  // and the stored bits (bit 2 is cleared by every write).
+  static constexpr uint32_t kCrNormalWorld = 1u << 0;
+  static constexpr uint32_t kCrUnprivileged = 1u << 1;
+  static constexpr uint32_t kCrDisabled = 1u << 2;
+  static constexpr uint32_t kCrClearsValueRead = 1u << 3;
+  static constexpr uint32_t kCrWritable = 0x1FFFFBu;
+  // RNG_SR bits.
+  static constexpr uint32_t kSrEnabled = 1u << 0;
+  static constexpr uint32_t kSrValueRead = 1u << 1;
+  static constexpr uint32_t kSrRun = 1u << 2;
+  // What a refused or gated access reads.
+  static constexpr uint32_t kNoData = 0xDEADBEEFu;
+
+  // A missed read: by the exit error level, 1 stops the simulation and reads
+  // 0xDEADBEEF, 2 aborts, anything else reads 0xDEADBEEF; a missed write the
+  // same without data.  A missed debug read gives 0.  The messages are the
+  // generator's own.
+  static constexpr MissPolicy kMissPolicy{kNoData, ExitRule::StopOrAbort, ExitRule::StopOrAbort, DebugMiss::Zero,
+                                          false, false, false};
+
+  // Parameter.
+  bool verbose = false;
+
+  // Register words (reset values from the rows); RNG_VAL reads last_value.
+  uint32_t RNG_CR = 0;
+  uint32_t RNG_SR = 0;
+  uint32_t last_value = 0;
+  // Run detector: lengths of the current runs of 0 and 1 bits, wrapping after 255.
+  uint8_t zero_run = 0;
+  uint8_t one_run = 0;
+
+  // Published ports (besides pvbus_s).
+  PRCMU__Frequency ip_bus_clk;
+  PRCMU__Frequency ip_ker_clk;
+  PRCMU__Signal ip_resetn;
+  PRCMU__Voltage ip_power;
+  PRCMU__Signal disable;
+  // Internal: the ip_state's reset request.
+  PRCMU__Signal doreset;
+
+  // The child asked whether the peripheral works (null when missing).
+  Component__DeviceState_wr* ip_state = nullptr;
+
+  bool accessAuthorized(uint32_t offset, bool privileged, bool normal_world) const;
+  bool registerRead(uint32_t offset, uint32_t* value, bool privileged, bool normal_world);
+  bool registerWrite(uint32_t offset, uint32_t value, bool privileged, bool normal_world);
+
+  void abstract_port__disable__setValue(sg::Signal::State state);
+  void abstract_port__doreset__setValue(sg::Signal::State state);
+  // A debug read of RNG_VAL gives the last value without a draw.
+  pv::Tx_Result abstract_port__device__debugRead(pv::ReadTransaction tx) override;
+
+  // Init and both kinds of reset clear the run counts after forwarding.
+  void init() override;
+  void reset(int level) override;
+
+ protected:
+  void connect_ports() override;
+  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
+  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
+  void after_read(const pv::ReadTransaction& tx, uint32_t offset, bool hit) override;
+  void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
+
+ private:
+  bool fully_works() const { return ip_state != nullptr && ip_state->fully_works(); }
+  // Draws RNG_VAL and feeds the run detector.
+  uint32_t draw();
+};
+
+}  // namespace PRCMU_NMS
