@@ -8,14 +8,16 @@
 //   instant (all eight callbacks).
 // Each benchmark counts its items (ticks, instants) with SetItemsProcessed; at
 // the end the program prints the model's cost per item as a ratio of the
-// plain one for each pair.
+// plain one for each pair (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <systemc>
 
@@ -139,7 +141,8 @@ void BM_TimerTick8_PlainSystemC(benchmark::State& state) {
 }
 BENCHMARK(BM_TimerTick8_PlainSystemC);
 
-// Console output plus the CPU time per item of each benchmark.
+// Console output plus the CPU time per item of every repetition of each
+// benchmark; a pair is compared by the medians.
 class ItemReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -149,7 +152,7 @@ class ItemReporter : public benchmark::ConsoleReporter {
       for (const char* item : {"ticks", "instants"}) {
         auto it = r.counters.find(item);
         if (it != r.counters.end() && it->second.value > 0)
-          ns_per_item[r.run_name.function_name] = r.cpu_accumulated_time * 1e9 / it->second.value;
+          ns_per_item[r.run_name.function_name].push_back(r.cpu_accumulated_time * 1e9 / it->second.value);
       }
     }
   }
@@ -158,10 +161,20 @@ class ItemReporter : public benchmark::ConsoleReporter {
     auto m = ns_per_item.find(model);
     auto p = ns_per_item.find(plain);
     if (m == ns_per_item.end() || p == ns_per_item.end()) return;
-    std::printf("CPU time per %s: model %.1f ns, plain SystemC %.1f ns, model/plain = %.3f (goal %s)\n", what,
-                m->second, p->second, m->second / p->second, goal);
+    const double mm = median(m->second);
+    const double pm = median(p->second);
+    std::printf("CPU time per %s: model %.1f ns, plain SystemC %.1f ns (medians of %zu and %zu runs), model/plain = %.3f "
+                "(goal %s)\n",
+                what, mm, pm, m->second.size(), p->second.size(), mm / pm, goal);
   }
-  std::map<std::string, double> ns_per_item;
+
+ private:
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> ns_per_item;
 };
 
 }  // namespace
@@ -170,8 +183,17 @@ int sc_main(int argc, char** argv) {
   g_plain = new PlainTicker("plain_ticker");
   for (size_t i = 0; i < kTimersOnOneClock; ++i)
     g_plain8[i] = new PlainTicker(("plain_ticker8_" + std::to_string(i)).c_str());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The host is shared and noisy: by default each benchmark runs five times,
+  // interleaved with the others, so that a pair is measured over the same
+  // stretch of time.  Arguments given on the command line come later and win.
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions, interleaving});
+  int args_count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&args_count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
   ItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -740,6 +740,9 @@ uint64_t Scheduler::refresh_clocks(uint64_t epoch) {
 __attribute__((always_inline)) inline void Scheduler::deliver(Batch* b, uint64_t now, uint64_t epoch) {
   firing_batch_ = b;
   cursor_ = b->head;
+  // Every timer has read its clock at epoch_ (run); only a later change makes
+  // a timer read it again before its re-arm.
+  const uint64_t settled = epoch_;
   // The instant the batch moves on to: that of its first timer re-armed for a
   // later instant.  The timers delivered before the cursor are those re-armed
   // for it, in the order of re-arming; every other one has left the batch.
@@ -751,12 +754,8 @@ __attribute__((always_inline)) inline void Scheduler::deliver(Batch* b, uint64_t
     epoch = connection_epoch();
     if (firing_ != t) continue;  // destroyed by a callback
     if (t->state_ != ClockTimer::State::Firing) continue;  // the callback set or cancelled it (it has left)
-    if (result == 0) {
-      t->state_ = ClockTimer::State::Idle;
-      unlink(t);
-      continue;
-    }
-    if (t->seen_epoch_ != epoch) {
+    if (epoch != settled && t->seen_epoch_ != epoch) {
+      // Connections changed meanwhile: the clock's rate first.
       t->refresh_clock();
       epoch = connection_epoch();
     }
@@ -765,7 +764,12 @@ __attribute__((always_inline)) inline void Scheduler::deliver(Batch* b, uint64_t
     // change does).  One tick of an unchanged clock, the common case, is a
     // carry-add.
     if (result != 1 || t->due_.b >= t->step_end_) {
-      t->arm_from(*this, t->due_gen_ == t->period_gen_ ? t->due_ : Exact{now, 0}, result, true);
+      if (result == 0) {
+        t->state_ = ClockTimer::State::Idle;
+        unlink(t);
+      } else {
+        t->arm_from(*this, t->due_gen_ == t->period_gen_ ? t->due_ : Exact{now, 0}, result, true);
+      }
       continue;
     }
     const Period& p = t->period_;
