@@ -183,13 +183,15 @@ int sc_main(int argc, char** argv) {
   g_plain = new PlainTicker("plain_ticker");
   for (size_t i = 0; i < kTimersOnOneClock; ++i)
     g_plain8[i] = new PlainTicker(("plain_ticker8_" + std::to_string(i)).c_str());
-  // The host is shared and noisy: by default each benchmark runs five times,
-  // interleaved with the others, so that a pair is measured over the same
-  // stretch of time.  Arguments given on the command line come later and win.
+  // The host is shared and noisy: by default each benchmark runs fifteen
+  // short times, interleaved with the others, so that both sides of a pair are
+  // measured over the same stretch of time.  Arguments given on the command
+  // line come later and win.
   std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
+  static char repetitions[] = "--benchmark_repetitions=15";
+  static char min_time[] = "--benchmark_min_time=0.1";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, {repetitions, interleaving});
+  args.insert(args.begin() + 1, {repetitions, min_time, interleaving});
   int args_count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&args_count, args.data());
