@@ -1,14 +1,23 @@
-// Host cost of one timer tick: a ClockTimer at 19.2 MHz with a callback that
-// returns 1 (one call per tick), against the same number of ticks done the
-// plain SystemC way (an SC_METHOD that re-triggers itself with next_trigger
-// every period).  Both run in one kernel in one run; at the end the program
-// prints the model's cost per tick as a ratio of the plain one.
+// Host cost of timer ticks, the model against plain SystemC, in one kernel in
+// one run:
+// - one tick: a ClockTimer at 19.2 MHz whose callback returns 1 (one call per
+//   tick), against an SC_METHOD that re-triggers itself with next_trigger
+//   every period;
+// - eight timers on one clock: eight ClockTimers on one 19.2 MHz clock, each
+//   callback returning 1, against eight such SC_METHODs; the cost is per
+//   instant (all eight callbacks).
+// Each benchmark counts its items (ticks, instants) with SetItemsProcessed; at
+// the end the program prints the model's cost per item as a ratio of the
+// plain one for each pair (medians over the repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <systemc>
 
@@ -21,6 +30,7 @@ namespace {
 // Ticks simulated per benchmark iteration.  A multiple of 3, so that the
 // model's block of time (156250/3 ps per tick) is a whole number of ps.
 constexpr uint64_t kTicksPerIteration = 30000;
+constexpr size_t kTimersOnOneClock = 8;
 
 // The plain SystemC ticker: a method that counts and re-triggers itself after
 // one period (the nearest whole picosecond below 156250/3, the cheapest plain
@@ -38,83 +48,158 @@ struct PlainTicker : sc_core::sc_module {
     ++ticks;
     next_trigger(period);
   }
+  void begin() {
+    ticks = 0;
+    running = true;
+    start.notify(sc_core::SC_ZERO_TIME);
+  }
   sc_core::sc_event start;
   sc_core::sc_time period;
   bool running = false;
   uint64_t ticks = 0;
 };
 
+// Created before the first sc_start, as modules must be.
 PlainTicker* g_plain = nullptr;
+std::array<PlainTicker*, kTimersOnOneClock> g_plain8{};
 
-void BM_TimerTick_Model(benchmark::State& state) {
-  sg::SimulationContext ctx;
-  sg::ComponentFactory* f = ClockTimer_GetFactory();
-  std::unique_ptr<sg::ComponentBase> timer(f->instantiate("timer", &ctx, sg::Params()));
-  f->dereference();
-  PRCMU_NMS::PRCMU__ClockSignal clk;
+// A ClockTimer built through its factory with its control and callback ports;
+// the callback counts and returns 1.
+struct ModelTimer {
+  std::unique_ptr<sg::ComponentBase> comp;
   PRCMU_NMS::PRCMU__TimerControl ctl;
   PRCMU_NMS::PRCMU__TimerCallback cb;
   uint64_t ticks = 0;
-  cb.signal.bind([&ticks] {
-    ++ticks;
-    return 1u;
-  });
-  clk.connectTo(timer->findPort("clk_in"));
-  ctl.connectTo(timer->findPort("timer_control"));
-  cb.connectTo(timer->findPort("timer_callback"));
-  clk.setRate(19200000, 1);
-  ctl.set(1);
 
-  const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 156250 / 3);
-  for (auto _ : state) sc_core::sc_start(block);
-  ctl.cancel();
-  state.SetItemsProcessed(static_cast<int64_t>(ticks));
-  state.counters["ticks"] = static_cast<double>(ticks);
+  ModelTimer(sg::SimulationContext* ctx, const std::string& name, PRCMU_NMS::PRCMU__ClockSignal& clk) {
+    sg::ComponentFactory* f = ClockTimer_GetFactory();
+    comp.reset(f->instantiate(name, ctx, sg::Params()));
+    f->dereference();
+    cb.signal.bind([this] {
+      ++ticks;
+      return 1u;
+    });
+    clk.connectTo(comp->findPort("clk_in"));
+    ctl.connectTo(comp->findPort("timer_control"));
+    cb.connectTo(comp->findPort("timer_callback"));
+  }
+};
+
+const sc_core::sc_time& model_block() {
+  static const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 156250 / 3);
+  return block;
+}
+const sc_core::sc_time& plain_block() {
+  static const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 52083);
+  return block;
+}
+
+void count(benchmark::State& state, const char* item, uint64_t n) {
+  state.SetItemsProcessed(static_cast<int64_t>(n));
+  state.counters[item] = static_cast<double>(n);
+}
+
+void BM_TimerTick_Model(benchmark::State& state) {
+  sg::SimulationContext ctx;
+  PRCMU_NMS::PRCMU__ClockSignal clk;
+  ModelTimer timer(&ctx, "timer", clk);
+  clk.setRate(19200000, 1);
+  timer.ctl.set(1);
+  for (auto _ : state) sc_core::sc_start(model_block());
+  timer.ctl.cancel();
+  count(state, "ticks", timer.ticks);
 }
 BENCHMARK(BM_TimerTick_Model);
 
 void BM_TimerTick_PlainSystemC(benchmark::State& state) {
-  g_plain->ticks = 0;
-  g_plain->running = true;
-  g_plain->start.notify(sc_core::SC_ZERO_TIME);
-  const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 52083);
-  for (auto _ : state) sc_core::sc_start(block);
+  g_plain->begin();
+  for (auto _ : state) sc_core::sc_start(plain_block());
   g_plain->running = false;
-  const uint64_t ticks = g_plain->ticks;
-  state.SetItemsProcessed(static_cast<int64_t>(ticks));
-  state.counters["ticks"] = static_cast<double>(ticks);
+  count(state, "ticks", g_plain->ticks);
 }
 BENCHMARK(BM_TimerTick_PlainSystemC);
 
-// Console output plus the CPU time per tick of each benchmark.
-class TickReporter : public benchmark::ConsoleReporter {
+void BM_TimerTick8_Model(benchmark::State& state) {
+  sg::SimulationContext ctx;
+  PRCMU_NMS::PRCMU__ClockSignal clk;
+  std::vector<std::unique_ptr<ModelTimer>> timers;
+  for (size_t i = 0; i < kTimersOnOneClock; ++i)
+    timers.push_back(std::make_unique<ModelTimer>(&ctx, "timer" + std::to_string(i), clk));
+  clk.setRate(19200000, 1);
+  for (auto& t : timers) t->ctl.set(1);  // all due at the same instants
+  for (auto _ : state) sc_core::sc_start(model_block());
+  for (auto& t : timers) t->ctl.cancel();
+  count(state, "instants", timers[0]->ticks);
+}
+BENCHMARK(BM_TimerTick8_Model);
+
+void BM_TimerTick8_PlainSystemC(benchmark::State& state) {
+  for (PlainTicker* p : g_plain8) p->begin();  // started in one delta: they tick at the same instants
+  for (auto _ : state) sc_core::sc_start(plain_block());
+  for (PlainTicker* p : g_plain8) p->running = false;
+  count(state, "instants", g_plain8[0]->ticks);
+}
+BENCHMARK(BM_TimerTick8_PlainSystemC);
+
+// Console output plus the CPU time per item of every repetition of each
+// benchmark; a pair is compared by the medians.
+class ItemReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      auto it = r.counters.find("ticks");
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || it == r.counters.end() || it->second.value <= 0)
-        continue;
-      ns_per_tick[r.run_name.function_name] = r.cpu_accumulated_time * 1e9 / it->second.value;
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      for (const char* item : {"ticks", "instants"}) {
+        auto it = r.counters.find(item);
+        if (it != r.counters.end() && it->second.value > 0)
+          ns_per_item[r.run_name.function_name].push_back(r.cpu_accumulated_time * 1e9 / it->second.value);
+      }
     }
   }
-  std::map<std::string, double> ns_per_tick;
+  // Prints the ratio of one pair when both ran.
+  void print_ratio(const char* what, const char* model, const char* plain, const char* goal) const {
+    auto m = ns_per_item.find(model);
+    auto p = ns_per_item.find(plain);
+    if (m == ns_per_item.end() || p == ns_per_item.end()) return;
+    const double mm = median(m->second);
+    const double pm = median(p->second);
+    std::printf("CPU time per %s: model %.1f ns, plain SystemC %.1f ns (medians of %zu and %zu runs), model/plain = %.3f "
+                "(goal %s)\n",
+                what, mm, pm, m->second.size(), p->second.size(), mm / pm, goal);
+  }
+
+ private:
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> ns_per_item;
 };
 
 }  // namespace
 
 int sc_main(int argc, char** argv) {
-  g_plain = new PlainTicker("plain_ticker");  // modules exist before the first sc_start
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TickReporter reporter;
+  g_plain = new PlainTicker("plain_ticker");
+  for (size_t i = 0; i < kTimersOnOneClock; ++i)
+    g_plain8[i] = new PlainTicker(("plain_ticker8_" + std::to_string(i)).c_str());
+  // The host is shared and noisy: by default each benchmark runs fifteen
+  // short times, interleaved with the others, so that both sides of a pair are
+  // measured over the same stretch of time.  Arguments given on the command
+  // line come later and win.
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=15";
+  static char min_time[] = "--benchmark_min_time=0.1";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions, min_time, interleaving});
+  int args_count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&args_count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(args_count, args.data())) return 1;
+  ItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto model = reporter.ns_per_tick.find("BM_TimerTick_Model");
-  auto plain = reporter.ns_per_tick.find("BM_TimerTick_PlainSystemC");
-  if (model != reporter.ns_per_tick.end() && plain != reporter.ns_per_tick.end()) {
-    std::printf("CPU time per tick: model %.1f ns, plain SystemC %.1f ns, model/plain = %.3f\n", model->second,
-                plain->second, model->second / plain->second);
-  }
+  reporter.print_ratio("tick", "BM_TimerTick_Model", "BM_TimerTick_PlainSystemC", "<= 1.15");
+  reporter.print_ratio("instant of eight timers", "BM_TimerTick8_Model", "BM_TimerTick8_PlainSystemC", "<= 0.333");
   return 0;
 }

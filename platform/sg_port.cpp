@@ -5,8 +5,10 @@
 #include <unordered_set>
 
 namespace sg {
+namespace port_detail {
+uint64_t g_connection_epoch = 1;
+}
 namespace {
-uint64_t g_epoch = 1;
 uint64_t g_bind_seq = 0;
 
 bool same_signature(const ConnectorBase* a, const ConnectorBase* b) {
@@ -14,8 +16,7 @@ bool same_signature(const ConnectorBase* a, const ConnectorBase* b) {
 }
 }  // namespace
 
-uint64_t connection_epoch() { return g_epoch; }
-void bump_connection_epoch() { ++g_epoch; }
+void bump_connection_epoch() { ++port_detail::g_connection_epoch; }
 
 ConnectorBase::~ConnectorBase() { bump_connection_epoch(); }
 
@@ -40,7 +41,7 @@ void ConnectorBase::report_unbound() const {
 }
 
 const std::vector<ConnectorBase*>& ConnectorBase::receivers() const {
-  if (epoch_ == g_epoch) return receivers_;
+  if (epoch_ == port_detail::g_connection_epoch) return receivers_;
   receivers_.clear();
   if (port_ == nullptr) {
     if (isBound()) receivers_.push_back(const_cast<ConnectorBase*>(this));
@@ -52,7 +53,7 @@ const std::vector<ConnectorBase*>& ConnectorBase::receivers() const {
     std::stable_sort(receivers_.begin(), receivers_.end(),
                      [](const ConnectorBase* a, const ConnectorBase* b) { return a->bind_seq_ < b->bind_seq_; });
   }
-  epoch_ = g_epoch;
+  epoch_ = port_detail::g_connection_epoch;
   return receivers_;
 }
 

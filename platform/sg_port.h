@@ -29,8 +29,12 @@ namespace sg {
 
 class Port;
 
-// Incremented by every change of the connection graph or of a binding.
-uint64_t connection_epoch();
+namespace port_detail {
+extern uint64_t g_connection_epoch;
+}
+// Incremented by every change of the connection graph or of a binding.  Read
+// inline: the timer scheduler checks it around every callback.
+inline uint64_t connection_epoch() { return port_detail::g_connection_epoch; }
 void bump_connection_epoch();
 
 class ConnectorBase {

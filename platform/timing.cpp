@@ -291,6 +291,7 @@ void ClockTimer::apply_rate(const ClockRate& r) {
   rate_ = r;
   period_ = Period{};
   ++period_gen_;
+  step_end_ = 0;
   if (!r.is_zero()) {
     // One tick lasts den / num seconds = den * units / num kernel units.
     u128 pn = static_cast<u128>(r.den) * Scheduler::units_per_second();
@@ -309,15 +310,16 @@ void ClockTimer::apply_rate(const ClockRate& r) {
       period_.whole = period_.huge ? UINT64_MAX : static_cast<uint64_t>(whole);
       period_.rem = static_cast<uint64_t>(pn % pd);
       period_.num = pn;
+      // One tick from b ends at most at b + whole + 1, which must stay below kNever - 1.
+      period_.step_end = !period_.huge && period_.whole < UINT64_MAX - 3 ? UINT64_MAX - 3 - period_.whole : 0;
     }
   }
 
   if (state_ == State::Pending && left == 0) return;  // due in this very instant: delivered as scheduled
-  if (state_ == State::Pending || state_ == State::Frozen) arm_from(Exact{now, 0}, left, false);
+  if (state_ == State::Pending || state_ == State::Frozen) arm_from(Scheduler::instance(), Exact{now, 0}, left, false);
 }
 
-void ClockTimer::arm_from(const Exact& anchor, uint32_t ticks, bool new_seq) {
-  Scheduler& s = Scheduler::instance();
+void ClockTimer::arm_from(Scheduler& s, const Exact& anchor, uint32_t ticks, bool new_seq) {
   if (new_seq) seq_ = s.next_seq();
   if (!period_.valid) {
     state_ = State::Frozen;
@@ -329,10 +331,10 @@ void ClockTimer::arm_from(const Exact& anchor, uint32_t ticks, bool new_seq) {
   anchor_ = anchor;
   due_ = advance(period_, anchor, ticks, &beyond);
   due_gen_ = period_gen_;
+  step_end_ = period_.step_end;
   count_ = ticks;
-  due_instant_ = beyond ? kNever : due_.b + (due_.f != 0 ? 1 : 0);
   state_ = State::Pending;
-  s.schedule(this);
+  s.schedule(this, beyond ? kNever : due_.b + (due_.f != 0 ? 1 : 0));
 }
 
 uint32_t ClockTimer::remaining_at(uint64_t now) const {
@@ -351,7 +353,7 @@ void ClockTimer::set(uint32_t ticks) {
     return;
   }
   refresh_clock();
-  arm_from(Exact{Scheduler::now(), 0}, ticks, true);
+  arm_from(Scheduler::instance(), Exact{Scheduler::now(), 0}, ticks, true);
 }
 
 void ClockTimer::cancel() {
@@ -368,21 +370,20 @@ uint32_t ClockTimer::remaining() {
   return 0;
 }
 
-uint32_t ClockTimer::call_back() {
-  state_ = State::Firing;
-  return timer_callback.signal();
+void ClockTimer::resolve_callback(uint64_t epoch) {
+  cb_epoch_ = epoch;
+  cb_direct_ = timer_callback.signal.receivers().size() == 1 ? timer_callback.signal.target() : nullptr;
 }
 
-void ClockTimer::after_call_back(uint32_t result, uint64_t now) {
-  if (state_ != State::Firing) return;  // the callback set or cancelled the timer itself
-  if (result == 0) {
-    cancel();
-    return;
-  }
-  refresh_clock();
-  // Counted from the exact time of the tick that fired, unless the period has
-  // changed meanwhile (then from now, as any rate change does).
-  arm_from(due_gen_ == period_gen_ ? due_ : Exact{now, 0}, result, true);
+uint32_t ClockTimer::call_back_through_connector() { return timer_callback.signal(); }
+
+inline uint32_t ClockTimer::call_back(uint64_t epoch) {
+  state_ = State::Firing;
+  // With one behaviour in the connection the call goes straight to it (the
+  // connection's calling rule reads nothing after that call either); with none
+  // or several, through the connector, which reports or calls them all.
+  if (cb_epoch_ != epoch) resolve_callback(epoch);
+  return cb_direct_ != nullptr ? cb_direct_->call() : call_back_through_connector();
 }
 
 }  // namespace sg
@@ -425,80 +426,241 @@ void Scheduler::remove(ClockTimer* t) {
   t->registry_index_ = SIZE_MAX;
 }
 
-void Scheduler::place(size_t i, const Entry& e) {
-  heap_[i] = e;
-  e.t->heap_index_ = i;
+// ---- batches by instant
+
+inline void Scheduler::place(size_t i, Batch* b) {
+  heap_[i] = b;
+  b->heap_index = i;
 }
 
 void Scheduler::sift_up(size_t i) {
-  const Entry e = heap_[i];
+  Batch* const b = heap_[i];
   while (i > 0) {
     const size_t parent = (i - 1) / 2;
-    if (!before(e, heap_[parent])) break;
+    if (heap_[parent]->due <= b->due) break;
     place(i, heap_[parent]);
     i = parent;
   }
-  place(i, e);
+  place(i, b);
 }
 
 void Scheduler::sift_down(size_t i) {
   const size_t n = heap_.size();
-  const Entry e = heap_[i];
+  Batch* const b = heap_[i];
   for (;;) {
     size_t child = 2 * i + 1;
     if (child >= n) break;
-    if (child + 1 < n && before(heap_[child + 1], heap_[child])) ++child;
-    if (!before(heap_[child], e)) break;
+    if (child + 1 < n && heap_[child + 1]->due < heap_[child]->due) ++child;
+    if (b->due <= heap_[child]->due) break;
     place(i, heap_[child]);
     i = child;
   }
-  place(i, e);
+  place(i, b);
 }
 
-void Scheduler::erase_at(size_t i) {
-  ClockTimer* gone = heap_[i].t;
-  const size_t last = heap_.size() - 1;
-  if (i != last) {
-    place(i, heap_[last]);
-    heap_.pop_back();
-    if (i > 0 && before(heap_[i], heap_[(i - 1) / 2]))
-      sift_up(i);
-    else
-      sift_down(i);
-  } else {
-    heap_.pop_back();
-  }
-  gone->heap_index_ = SIZE_MAX;
+void Scheduler::heap_push(Batch* b) {
+  heap_.push_back(b);
+  sift_up(heap_.size() - 1);
 }
 
-void Scheduler::schedule(ClockTimer* t) {
-  const Entry e{t->due_instant_, t->seq_, t};
-  const size_t i = t->heap_index_;
-  if (i == SIZE_MAX) {
-    heap_.push_back(e);
-    t->heap_index_ = heap_.size() - 1;
-    sift_up(heap_.size() - 1);
+void Scheduler::heap_erase(Batch* b) {
+  const size_t i = b->heap_index;
+  Batch* const last = heap_.back();
+  heap_.pop_back();
+  b->heap_index = Batch::kNowhere;
+  if (last == b) return;
+  place(i, last);
+  if (i > 0 && last->due < heap_[(i - 1) / 2]->due)
+    sift_up(i);
+  else
+    sift_down(i);
+}
+
+inline uint64_t Scheduler::earliest_due() const {
+  if (front_ != nullptr) return front_->due;
+  return heap_.empty() ? kNever : heap_[0]->due;
+}
+
+inline void Scheduler::insert_batch(Batch* b) {
+  if (front_ == nullptr) {
+    if (heap_.empty() || b->due <= heap_[0]->due) {
+      front_ = b;
+      b->heap_index = Batch::kFront;
+    } else {
+      heap_push(b);
+    }
+  } else if (b->due < front_->due) {
+    heap_push(front_);
+    front_ = b;
+    b->heap_index = Batch::kFront;
   } else {
-    const bool earlier = before(e, heap_[i]);
-    heap_[i] = e;
-    if (earlier)
-      sift_up(i);
-    else
-      sift_down(i);  // a re-arm moves a timer later
+    heap_push(b);
   }
-  if (!running_) reschedule();
+}
+
+inline void Scheduler::erase_batch(Batch* b) {
+  if (b == front_) {
+    front_ = nullptr;
+    b->heap_index = Batch::kNowhere;
+  } else {
+    heap_erase(b);
+  }
+}
+
+// The batch of the present instant with every other batch of that instant
+// merged into it, out of the queue; null when nothing is due.
+inline Batch* Scheduler::take_due(uint64_t now) {
+  Batch* b = front_;
+  if (b != nullptr) {
+    if (b->due > now) return nullptr;
+    front_ = nullptr;
+    b->heap_index = Batch::kNowhere;
+  } else {
+    if (heap_.empty() || heap_[0]->due > now) return nullptr;
+    b = heap_[0];
+    heap_erase(b);
+  }
+  while (!heap_.empty() && heap_[0]->due <= now) {
+    Batch* more = heap_[0];
+    heap_erase(more);
+    merge_into(b, more);
+    free_batch(more);
+  }
+  b->due = now;
+  return b;
+}
+
+// ---- timers in batches
+
+inline Batch* Scheduler::new_batch(uint64_t due) {
+  Batch* b = free_;
+  if (b != nullptr)
+    free_ = b->next_free;
+  else
+    b = new Batch();  // kept for reuse, like the scheduler itself
+  b->due = due;
+  b->head = b->tail = nullptr;
+  return b;
+}
+
+inline void Scheduler::free_batch(Batch* b) {
+  if (last_ == b) last_ = nullptr;
+  b->next_free = free_;
+  free_ = b;
+}
+
+inline Batch* Scheduler::batch_for(uint64_t due) {
+  if (last_ != nullptr && last_->due == due) return last_;
+  if (firing_batch_ != nullptr && firing_batch_->due == due) return firing_batch_;
+  if (front_ != nullptr && front_->due == due) return front_;
+  if (!heap_.empty() && heap_[0]->due == due) return heap_[0];
+  Batch* b = new_batch(due);
+  insert_batch(b);
+  return b;
+}
+
+inline void Scheduler::link_last(Batch* b, ClockTimer* t) {
+  t->prev_ = b->tail;
+  t->next_ = nullptr;
+  if (b->tail != nullptr)
+    b->tail->next_ = t;
+  else
+    b->head = t;
+  b->tail = t;
+  t->batch_ = b;
+  last_ = b;
+  // Re-armed for the instant being delivered: called back again in it.
+  if (b == firing_batch_ && cursor_ == nullptr) cursor_ = t;
+}
+
+void Scheduler::link(Batch* b, ClockTimer* t) {
+  // Arming order: a new arm goes last; a timer moved by a rate change keeps
+  // its place among those armed after it.  (Only re-arms by a callback's
+  // result reach the batch being delivered, and they are the newest.)
+  ClockTimer* after = b->tail;
+  while (after != nullptr && after->seq_ > t->seq_ && b != firing_batch_) after = after->prev_;
+  if (after == b->tail) {
+    link_last(b, t);
+    return;
+  }
+  ClockTimer* before = after != nullptr ? after->next_ : b->head;
+  t->prev_ = after;
+  t->next_ = before;
+  if (after != nullptr)
+    after->next_ = t;
+  else
+    b->head = t;
+  before->prev_ = t;
+  t->batch_ = b;
+  last_ = b;
+}
+
+void Scheduler::unlink(ClockTimer* t) {
+  Batch* b = t->batch_;
+  if (t == cursor_) cursor_ = t->next_;
+  if (t->prev_ != nullptr)
+    t->prev_->next_ = t->next_;
+  else
+    b->head = t->next_;
+  if (t->next_ != nullptr)
+    t->next_->prev_ = t->prev_;
+  else
+    b->tail = t->prev_;
+  t->prev_ = t->next_ = nullptr;
+  t->batch_ = nullptr;
+  if (b->head == nullptr && b != firing_batch_) {
+    erase_batch(b);
+    free_batch(b);
+  }
+}
+
+void Scheduler::merge_into(Batch* into, Batch* from) {
+  ClockTimer* a = into->head;
+  ClockTimer* c = from->head;
+  ClockTimer* head = nullptr;
+  ClockTimer* tail = nullptr;
+  while (a != nullptr || c != nullptr) {
+    ClockTimer* n;
+    if (c == nullptr || (a != nullptr && a->seq_ < c->seq_)) {
+      n = a;
+      a = a->next_;
+    } else {
+      n = c;
+      c = c->next_;
+    }
+    n->prev_ = tail;
+    n->next_ = nullptr;
+    n->batch_ = into;
+    if (tail != nullptr)
+      tail->next_ = n;
+    else
+      head = n;
+    tail = n;
+  }
+  into->head = head;
+  into->tail = tail;
+  from->head = from->tail = nullptr;
+}
+
+void Scheduler::schedule(ClockTimer* t, uint64_t due) {
+  if (t->batch_ != nullptr) unlink(t);
+  if (due != kNever) link(batch_for(due), t);
+  if (!running_) reschedule(now());
 }
 
 void Scheduler::unschedule(ClockTimer* t) {
-  if (t->heap_index_ == SIZE_MAX) return;
-  erase_at(t->heap_index_);
-  if (!running_) reschedule();
+  if (t->batch_ == nullptr) return;
+  unlink(t);
+  if (!running_) reschedule(now());
 }
+
+// ---- the kernel side
 
 void Scheduler::ensure_process() {
   if (event_ != nullptr) return;
   const sc_core::sc_status status = sc_core::sc_get_status();
   if (status == sc_core::SC_STOPPED || status == sc_core::SC_END_OF_SIMULATION) return;  // nothing runs any more
+  unit_ = sc_core::sc_time::from_value(1);
   event_ = new sc_core::sc_event();
   sc_core::sc_spawn_options opts;
   opts.spawn_method();
@@ -507,42 +669,138 @@ void Scheduler::ensure_process() {
   sc_core::sc_spawn([this] { run(); }, "prcmu_platform_timer_scheduler", &opts);
 }
 
-void Scheduler::reschedule() {
-  const uint64_t head = heap_.empty() ? kNever : heap_[0].due;
+inline const sc_core::sc_time& Scheduler::delay(uint64_t units) {
+  if (units != delay_units_) {
+    if (units == delay_units_ + 1)
+      delay_ += unit_;
+    else if (units + 1 == delay_units_)
+      delay_ -= unit_;
+    else
+      delay_ = sc_core::sc_time::from_value(units);
+    delay_units_ = units;
+  }
+  return delay_;
+}
+
+// Outside an activation: the event follows the earliest instant.
+void Scheduler::reschedule(uint64_t now) {
+  const uint64_t head = earliest_due();
   if (head == notified_for_) return;
-  if (notified_for_ != kNever) event_->cancel();
+  if (notified_for_ != kNever) {
+    // A notification of the present instant may have triggered the process
+    // already (the kernel returns from sc_start with it pending); a cancel
+    // cannot take that activation back, so it must read the kernel's time.
+    if (notified_for_ <= now) check_time_ = true;
+    event_->cancel();
+  }
   notified_for_ = kNever;
   if (head == kNever) return;
   ensure_process();
   if (event_ == nullptr) return;
-  const uint64_t t = now();
-  event_->notify(sc_core::sc_time::from_value(head > t ? head - t : 0));
-  notified_for_ = head;
+  // A batch is never due before now outside an activation; were it, it would
+  // be delivered at once, and the activation must then see the present time.
+  const uint64_t at = head > now ? head : now;
+  event_->notify(delay(at - now));
+  notified_for_ = at;
 }
 
 void Scheduler::run() {
-  notified_for_ = kNever;  // the notification has just been delivered
-  const uint64_t t = now();
+  // The process runs when the event's notification comes, at notified_for_,
+  // unless a cancelled one came first (see reschedule).
+  uint64_t now = notified_for_;
+  if (check_time_ || now == kNever) {
+    check_time_ = false;
+    now = Scheduler::now();
+  }
+  notified_for_ = kNever;  // spent (or, after a cancel, renewed below for the same instant)
   running_ = true;
-  const uint64_t epoch = connection_epoch();
-  if (epoch != epoch_) {
-    // Connections changed since the last activation: let every timer re-read
-    // the rate of its clock connection before anything is delivered.
-    epoch_ = epoch;
-    for (size_t i = 0; i < timers_.size(); ++i) timers_[i]->refresh_clock();
-  }
-  while (!heap_.empty() && heap_[0].due <= t) {
-    // The timer stays in the heap while it is called back: its re-arm then
-    // moves its entry instead of removing and inserting it, and a stop, a
-    // cancel or its destruction removes it.
-    ClockTimer* timer = heap_[0].t;
-    firing_ = timer;
-    const uint32_t result = timer->call_back();
-    if (firing_ == timer) timer->after_call_back(result, t);  // else destroyed meanwhile
-    firing_ = nullptr;
-  }
+  uint64_t epoch = connection_epoch();
+  if (epoch != epoch_) epoch = refresh_clocks(epoch);
+  if (Batch* b = take_due(now)) deliver(b, now, epoch);
   running_ = false;
-  reschedule();
+  // The notification is spent, so the next one needs no cancel; after a
+  // cancelled one, the kernel keeps the pending notification of this same
+  // instant and ignores the new one.
+  const uint64_t head = earliest_due();
+  if (head != kNever) {
+    const uint64_t at = head > now ? head : now;
+    event_->notify(delay(at - now));
+    notified_for_ = at;
+  }
+}
+
+uint64_t Scheduler::refresh_clocks(uint64_t epoch) {
+  // Connections changed since the last activation: let every timer re-read
+  // the rate of its clock connection before anything is delivered.
+  epoch_ = epoch;
+  for (size_t i = 0; i < timers_.size(); ++i) timers_[i]->refresh_clock();
+  return connection_epoch();
+}
+
+__attribute__((always_inline)) inline void Scheduler::deliver(Batch* b, uint64_t now, uint64_t epoch) {
+  firing_batch_ = b;
+  cursor_ = b->head;
+  // Every timer has read its clock at epoch_ (run); only a later change makes
+  // a timer read it again before its re-arm.
+  const uint64_t settled = epoch_;
+  // The instant the batch moves on to: that of its first timer re-armed for a
+  // later instant.  The timers delivered before the cursor are those re-armed
+  // for it, in the order of re-arming; every other one has left the batch.
+  uint64_t next = kNever;
+  while (ClockTimer* t = cursor_) {
+    cursor_ = t->next_;
+    firing_ = t;
+    const uint32_t result = t->call_back(epoch);
+    epoch = connection_epoch();
+    if (firing_ != t) continue;  // destroyed by a callback
+    if (t->state_ != ClockTimer::State::Firing) continue;  // the callback set or cancelled it (it has left)
+    if (epoch != settled && t->seen_epoch_ != epoch) {
+      // Connections changed meanwhile: the clock's rate first.
+      t->refresh_clock();
+      epoch = connection_epoch();
+    }
+    // The re-arm: `result` ticks after the exact time of the tick that fired,
+    // unless the period has changed meanwhile (then from now, as any rate
+    // change does).  One tick of an unchanged clock, the common case, is a
+    // carry-add.
+    if (result != 1 || t->due_.b >= t->step_end_) {
+      if (result == 0) {
+        t->state_ = ClockTimer::State::Idle;
+        unlink(t);
+      } else {
+        t->arm_from(*this, t->due_gen_ == t->period_gen_ ? t->due_ : Exact{now, 0}, result, true);
+      }
+      continue;
+    }
+    const Period& p = t->period_;
+    uint64_t f = t->due_.f + p.rem;  // both below 2^63
+    uint64_t whole = t->due_.b + p.whole;
+    if (f >= p.den) {
+      f -= p.den;
+      ++whole;
+    }
+    const uint64_t due = whole + (f != 0 ? 1 : 0);
+    t->seq_ = ++seq_;
+    t->anchor_ = t->due_;
+    t->due_ = Exact{whole, f};
+    t->count_ = 1;
+    t->state_ = ClockTimer::State::Pending;
+    if (due == next) continue;  // stays, the newest arm of that instant
+    if (next == kNever && due != now) {
+      next = due;
+      continue;
+    }
+    unlink(t);
+    link_last(batch_for(due), t);  // the newest arm goes last
+  }
+  firing_ = nullptr;
+  firing_batch_ = nullptr;
+  if (b->head == nullptr) {
+    free_batch(b);
+  } else {
+    b->due = next;
+    insert_batch(b);
+  }
 }
 
 }  // namespace timing_detail

@@ -90,6 +90,7 @@ namespace sg {
 
 namespace timing_detail {
 class Scheduler;
+struct Batch;
 
 // An exact instant: b whole kernel units plus f / den of a unit, where den is
 // the denominator of the period it was computed with.
@@ -106,6 +107,9 @@ struct Period {
   uint64_t rem = 0;           // < den
   uint64_t den = 1;           // at most 2^63
   unsigned __int128 num = 0;  // whole * den + rem
+  // An instant whose whole part is below step_end takes one more tick by a
+  // carry-add without passing the end of kernel time (0: never).
+  uint64_t step_end = 0;
 };
 
 }  // namespace timing_detail
@@ -237,12 +241,13 @@ class ClockTimer : public SystemGenComponent {
   SG_TIMING_LOCAL void on_clk_in(uint64_t num, uint64_t den);
   SG_TIMING_LOCAL void apply_rate(const ClockRate& r);
   SG_TIMING_LOCAL void refresh_clock();
-  SG_TIMING_LOCAL void arm_from(const Exact& anchor, uint32_t ticks, bool new_seq);
+  SG_TIMING_LOCAL void arm_from(timing_detail::Scheduler& s, const Exact& anchor, uint32_t ticks, bool new_seq);
   SG_TIMING_LOCAL uint32_t remaining_at(uint64_t now) const;
 
-  // Scheduler side.
-  SG_TIMING_LOCAL uint32_t call_back();
-  SG_TIMING_LOCAL void after_call_back(uint32_t result, uint64_t now);
+  // Scheduler side: runs the callback; epoch is the present connection_epoch().
+  SG_TIMING_LOCAL uint32_t call_back(uint64_t epoch);
+  SG_TIMING_LOCAL void resolve_callback(uint64_t epoch);
+  SG_TIMING_LOCAL uint32_t call_back_through_connector();
 
   State state_ = State::Idle;
   ClockRate rate_;
@@ -253,14 +258,25 @@ class ClockTimer : public SystemGenComponent {
   Exact anchor_;          // tick 0 of the running count
   Exact due_;             // the tick that calls back
   uint64_t due_gen_ = 0;  // period_gen_ when anchor_ and due_ were computed
+  // period_.step_end while due_gen_ is period_gen_, else 0: below it, due_
+  // takes one more tick by a carry-add.
+  uint64_t step_end_ = 0;
   uint32_t count_ = 0;    // ticks from anchor_ to due_
   uint32_t frozen_left_ = 0;
 
-  // Scheduler bookkeeping.
-  uint64_t due_instant_ = 0;  // kernel units; UINT64_MAX = never
+  // Scheduler bookkeeping: the place in arming order, and the batch of the
+  // instant due_ rounds up to with the neighbours in it (null: not queued).
   uint64_t seq_ = 0;
-  size_t heap_index_ = SIZE_MAX;
+  timing_detail::Batch* batch_ = nullptr;
+  ClockTimer* prev_ = nullptr;
+  ClockTimer* next_ = nullptr;
   size_t registry_index_ = SIZE_MAX;
+
+  // The one behaviour the callback reaches, as looked up at cb_epoch_; null
+  // when the connection holds none or several (then the call goes through the
+  // connector).
+  const SlaveConnector<uint32_t()>* cb_direct_ = nullptr;
+  uint64_t cb_epoch_ = 0;
 };
 
 }  // namespace sg

@@ -558,6 +558,92 @@ TEST_F(TimingTest, SameInstantCallbacksRunInArmingOrder) {
   EXPECT_EQ(log, expected);
 }
 
+// Eight timers due at one instant whose callbacks stop, cancel, re-set and
+// re-arm one another, and a ninth timer moved to their next instant by a rate
+// change: every instant still runs in arming order.
+TEST_F(TimingTest, SameInstantOrderHoldsThroughCancelsSetsAndRateChangesFromCallbacks) {
+  PRCMU__ClockSignal clk_a, clk_b;
+  std::vector<std::unique_ptr<TestTimer>> t;
+  for (int i = 0; i < 8; ++i) t.push_back(std::make_unique<TestTimer>("T" + std::to_string(i)));
+  TestTimer p("P");
+  for (auto& x : t) clk_a.connectTo(x->clk());
+  clk_b.connectTo(p.clk());
+  clk_a.setRate(32000, 1);
+  clk_b.setRate(32000, 1);
+
+  std::vector<std::pair<std::string, uint64_t>> log;
+  const uint64_t t0 = now();
+  const auto at_tick = [t0](uint64_t k) { return t0 + k * kP32k; };
+  const auto on_call = [&log](TestTimer& x, const std::string& name, std::function<uint32_t()> then) {
+    x.next = [&log, name, then] {
+      log.emplace_back(name, now());
+      return then();
+    };
+  };
+  // Tick 2, in arming order T0..T7.
+  on_call(*t[0], "T0", [&] {
+    clk_b.setRate(64000, 1);  // P: 2 of 4 ticks counted, 2 left at half the period: due at tick 3
+    return 1u;
+  });
+  on_call(*t[1], "T1", [&] {
+    t[3]->ctl.cancel();  // still to come in this instant
+    return 1u;
+  });
+  on_call(*t[2], "T2", [&] {
+    t[6]->ctl.set(1);  // still to come in this instant: moved to tick 3, armed before T2's re-arm
+    return 1u;
+  });
+  on_call(*t[3], "T3", [] { return 1u; });
+  on_call(*t[4], "T4", [] { return 0u; });
+  on_call(*t[5], "T5", [&] {
+    t[5]->ctl.set(2);  // decides instead of the result: tick 4
+    return 1u;
+  });
+  on_call(*t[6], "T6", [] { return 0u; });
+  on_call(*t[7], "T7", [] { return 1u; });
+  on_call(p, "P", [] { return 0u; });
+
+  p.ctl.set(4);  // armed first
+  for (auto& x : t) x->ctl.set(2);
+  run_until(at_tick(2) + 1);
+  // Tick 3: T0 asks for one more (after T5's set at tick 2), then stops.
+  int t0_calls = 0;
+  on_call(*t[0], "T0", [&t0_calls] { return t0_calls++ == 0 ? 1u : 0u; });
+  on_call(*t[1], "T1", [] { return 0u; });
+  on_call(*t[2], "T2", [] { return 0u; });
+  on_call(*t[5], "T5", [] { return 0u; });
+  on_call(*t[7], "T7", [] { return 0u; });
+  run_until(at_tick(5));
+
+  const std::vector<std::pair<std::string, uint64_t>> expected = {
+      {"T0", at_tick(2)}, {"T1", at_tick(2)}, {"T2", at_tick(2)}, {"T4", at_tick(2)}, {"T5", at_tick(2)},
+      {"T7", at_tick(2)}, {"P", at_tick(3)},  {"T0", at_tick(3)}, {"T1", at_tick(3)}, {"T6", at_tick(3)},
+      {"T2", at_tick(3)}, {"T7", at_tick(3)}, {"T5", at_tick(4)}, {"T0", at_tick(4)},
+  };
+  EXPECT_EQ(log, expected);
+  for (auto& x : t) EXPECT_FALSE(x->ctl.isSet());
+}
+
+// sc_start may return in the instant of an expiry with the scheduler's
+// activation already pending; a cancel then cannot take that activation back,
+// and timers armed afterwards must still come at their own instants.
+TEST_F(TimingTest, CancelInTheInstantARunEndsOnKeepsLaterTimersExact) {
+  PRCMU__ClockSignal clk;
+  TestTimer a("A"), b("B");
+  clk.connectTo(a.clk());
+  clk.connectTo(b.clk());
+  clk.setRate(32000, 1);
+  const uint64_t t0 = now();
+  a.ctl.set(2);
+  run_until(t0 + 2 * kP32k);  // ends in A's instant
+  const size_t a_calls = a.at.size();
+  a.ctl.cancel();
+  b.ctl.set(1);
+  run_until(t0 + 4 * kP32k);
+  EXPECT_EQ(a.at.size(), a_calls);
+  EXPECT_EQ(b.at, (std::vector<uint64_t>{t0 + 3 * kP32k}));
+}
+
 TEST_F(TimingTest, DestroyingArmedTimersIsSafeAlsoFromACallback) {
   PRCMU__ClockSignal clk;
   TestTimer survivor("survivor");
