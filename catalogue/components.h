@@ -13,6 +13,10 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "cpu_periph/rtc.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
 #include "top/prcmu.h"
 
 // Types not modelled yet.
@@ -34,7 +38,3 @@ PRCMU_PLACEHOLDER(SEC_WATCHDOG)
 PRCMU_PLACEHOLDER(RNG)
 PRCMU_PLACEHOLDER(ATTENTION_SLAVE)
 PRCMU_PLACEHOLDER(prcmu_p1)
-PRCMU_PLACEHOLDER(SCR)
-PRCMU_PLACEHOLDER(RTC)
-PRCMU_PLACEHOLDER(RTT)
-PRCMU_PLACEHOLDER(periph_prcmu)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,41 @@ class MessageCapture : public zqm_tlm_message::message_if {
   }
   std::vector<std::string> log;
 };
+
+// The fuse file that the secure control registers read at every reset: a
+// temporary file of a few words, made once per test program and removed at
+// its end.
+class FuseFile {
+ public:
+  FuseFile() {
+    char name[] = "/tmp/prcmu_top_fuses.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    static const char kText[] = "# fuse words 0 to 8\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
+    const bool written = write(fd, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1);
+    close(fd);
+    if (written) path_ = name;
+    else std::remove(name);
+  }
+  ~FuseFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& fuse_file() {
+  static const FuseFile file;
+  return file.path();
+}
+
+// The parameters with the fuse file named, unless they name one already.
+inline sg::Params with_fuse_file(sg::Params params) {
+  if (!params.has("periph_prcmu.SCR.filename")) params["periph_prcmu.SCR.filename"] = fuse_file();
+  return params;
+}
 
 // A bus target outside the model: every access reaches its device behaviours,
 // which record it and answer reads with `answer`.
@@ -157,7 +194,8 @@ class TopTest : public testing::Test {
     prcmu_ahb_caf_rbank = saved_bank_;
   }
 
-  Component__PRCMU& build(const sg::Params& params = sg::Params()) {
+  Component__PRCMU& build(const sg::Params& given = sg::Params()) {
+    const sg::Params params = with_fuse_file(given);
     sg::ComponentFactory* f = PRCMU_NMS::PRCMU_GetFactory();
     sg::ComponentBase* c = f->instantiate("PRCMU", &context_, params);
     f->dereference();
