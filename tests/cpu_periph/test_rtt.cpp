@@ -139,6 +139,16 @@ TEST_F(RttTest, TheDividerIsFixedWhileTheTimerRuns) {
   EXPECT_TRUE(messages.log.empty());
 }
 
+TEST_F(RttTest, WithoutAClockNothingFires) {
+  clock.set(0);
+  write(T::kRTT_CTCR, 0);
+  write(T::kRTT_LR, 10);
+  run_ns(100000);
+  EXPECT_EQ(read(T::kRTT_RIS), 0u);
+  EXPECT_EQ(read(T::kRTT_DR), 10u);
+  EXPECT_EQ(read(T::kRTT_CR), 6u);  // still set, waiting for a clock
+}
+
 TEST_F(RttTest, TheLargestDividerValueDividesByTheLargestDivisor) {
   const uint64_t errors = sg::error_count();
   write(T::kRTT_CTCR, 0xFFFFFFFF);

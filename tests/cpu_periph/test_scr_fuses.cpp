@@ -114,6 +114,18 @@ TEST_F(ScrFuseFile, AFileThatCannotBeOpenedStopsOnceAndTheResetGoesOn) {
   }
 }
 
+TEST_F(ScrFuseFile, AReadErrorEndsTheFileLikeItsEnd) {
+  // A regular file whose first read fails.
+  make("0x1\n", {}, harness::Stage::Initialised);
+  c().filename = "/proc/self/mem";
+  traces.clear();
+  scr->control.reset(0);
+  EXPECT_TRUE(traces.texts_of(scr->get()).empty());
+  EXPECT_EQ(stops.count, 0u);
+  EXPECT_EQ(c().fuse_words[0], 0u);
+  EXPECT_EQ(c().FVR_VALID_L, 0u);
+}
+
 TEST_F(ScrFuseFile, OwnResetsReadTheFileAgainAndTheValidBitsAccumulate) {
   make(word_lines(3, "0x3"));
   EXPECT_EQ(c().FVR_VALID_L, 0x7u);

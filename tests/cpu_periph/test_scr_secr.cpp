@@ -76,6 +76,28 @@ TEST_F(ScrSecr, WritesStoreTheirMaskedValue) {
   EXPECT_TRUE(messages.log.empty());
 }
 
+TEST_F(ScrSecr, ParametersAndWideReads) {
+  make("", {{"error_level", "0x100000005"}, {"value", "-1"}, {"verbose", "-3"}});
+  EXPECT_EQ(c().error_level, 5u);
+  EXPECT_EQ(c().value, 0xFFFFFFFFu);
+  EXPECT_TRUE(c().verbose);
+  int64_t v = 0;
+  EXPECT_EQ(c().parameter_read_func(0x10000008, &v), 0);
+  EXPECT_EQ(v, 0xFFFFFFFF);
+  // A 64-bit read carries the register in its low four bytes.
+  EXPECT_EQ(bus.read(S::kSECR_SPR1, 64).data, 0xFFFFFFFFull);
+}
+
+TEST_F(ScrSecr, UnboundProtectionOutputsReachThePlatformDiagnostic) {
+  const uint64_t before = sg::undefined_behaviour_count();
+  doreset();  // two route calls on each of 32 unbound controls; the sizes are quiet
+  EXPECT_EQ(sg::undefined_behaviour_count() - before, 64u);
+  scr->control.init();  // four unbound signals
+  EXPECT_EQ(sg::undefined_behaviour_count() - before, 68u);
+  write(S::kSECR_SRAMPROT, 0x1);  // the signal only: the unbound control is skipped
+  EXPECT_EQ(sg::undefined_behaviour_count() - before, 69u);
+}
+
 TEST_F(ScrSecr, RefusedAccessesWarnAndFollowTheExitErrorLevel) {
   struct Case {
     bool write, debug;
