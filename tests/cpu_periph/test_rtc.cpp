@@ -243,6 +243,19 @@ TEST_F(RtcTest, OneShotStopAndStartOnLoad) {
   EXPECT_EQ(read(R::kRTC_TIN), 1u);
 }
 
+TEST_F(RtcTest, APeriodOfZeroStopsTheTimerAndKeepsItsRunningFlag) {
+  write(R::kRTC_TLR1, 5);
+  write(R::kRTC_TLR2, 0);
+  write(R::kRTC_TPR1, 0x4);  // the second period is RTC_TLR2
+  write(R::kRTC_TCR, 0x2);
+  run_ns(100500);
+  EXPECT_EQ(read(R::kRTC_TIN), 1u);
+  EXPECT_EQ(read(R::kRTC_TCR), 0x2u);
+  write(R::kRTC_TCR, 0x2);  // starts nothing: the flag is still set
+  run_ns(100000);
+  EXPECT_EQ(read(R::kRTC_TIN), 0u);
+}
+
 TEST_F(RtcTest, SleepRefusesWritesAndCountsInterrupts) {
   write(R::kRTC_IMSC, 1);
   write(R::kRTC_CWDMR, 0x02120002);  // reached after two clockwatch ticks
