@@ -21,6 +21,10 @@
 #include "service/prcmu_p1.h"
 #include "service/rng.h"
 #include "service/sec_watchdog.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "cpu_periph/rtc.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
 #include "top/prcmu.h"
 #include "wakeup/swedu.h"
 #include "wakeup/swedu_ss.h"
@@ -34,7 +38,3 @@ PRCMU_PLACEHOLDER(prcmu_p2)
 PRCMU_PLACEHOLDER(tbm)
 PRCMU_PLACEHOLDER(tcomp)
 PRCMU_PLACEHOLDER(comparator)
-PRCMU_PLACEHOLDER(SCR)
-PRCMU_PLACEHOLDER(RTC)
-PRCMU_PLACEHOLDER(RTT)
-PRCMU_PLACEHOLDER(periph_prcmu)

@@ -149,32 +149,6 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("CM4_DBGRESETn", kMaster, PortProto::Signal),
 };
 
-// The CPU-only peripheral assembly.
-const PlaceholderPort kPeriphPrcmuPorts[] = {
-    port("pvbus", kSlave, PortProto::PVBus),
-    port("power", kSlave, PortProto::Voltage),
-    port("clk_32k", kSlave, PortProto::ClockSignal),
-    port("clk_rtc", kSlave, PortProto::Frequency),
-    port("pclk_rtc", kSlave, PortProto::Frequency),
-    port("pclk_rtt0", kSlave, PortProto::Frequency),
-    port("pclk_rtt1", kSlave, PortProto::Frequency),
-    port("rtc_resetn", kSlave, PortProto::Signal),
-    port("rtt0_resetn", kSlave, PortProto::Signal),
-    port("rtt1_resetn", kSlave, PortProto::Signal),
-    port("RTC_rtcintr", kMaster, PortProto::Signal),
-    port("RTC_rttintr", kMaster, PortProto::Signal),
-    port("RTC_rtuintr", kMaster, PortProto::Signal),
-    port("RTT0_intr", kMaster, PortProto::Signal),
-    port("RTT1_intr", kMaster, PortProto::Signal),
-    port("SCR_R0SIZE", kMaster, PortProto::Value),
-    port("SCR_R2SIZE", kMaster, PortProto::Value),
-    port("crypt_key", kMaster, PortProto::Value, 8),
-    port("dec_prot_ctrl", kMaster, PortProto::TZSwitchControl, 32),
-    port("sram_prot_sig", kMaster, PortProto::Signal, 4),
-    port("sram_prot_ctrl", kMaster, PortProto::TZSwitchControl, 4),
-    port("backup_ram_ctrl", kMaster, PortProto::TZSwitchControl),
-};
-
 // The time base module, in its publishing order.
 const PlaceholderPort kTbmPorts[] = {
     port("clk_in", kSlave, PortProto::ClockSignal),
@@ -214,14 +188,13 @@ std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
 
 }  // namespace
 
-// The assemblies publish the ports that the top joins (and those it leaves
-// open), and the time base and time comparator those that their assembly
-// wires, until their own components replace them; the other placeholders
-// publish none.
+// The shared-peripheral assembly publishes the ports that the top joins (and
+// those it leaves open), and the time base and time comparator those that
+// their assembly wires, until their own components replace them; the other
+// placeholders publish none.
 std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
   if (std::strcmp(type, "prcmu_p2") == 0) return table(kPrcmuP2Ports);
-  if (std::strcmp(type, "periph_prcmu") == 0) return table(kPeriphPrcmuPorts);
   if (std::strcmp(type, "tbm") == 0) return table(kTbmPorts);
   if (std::strcmp(type, "tcomp") == 0) return table(kTcompPorts);
   return {};
