@@ -13,6 +13,9 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "timebase/comparator.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
 #include "top/prcmu.h"
 
 // Types not modelled yet.
@@ -25,9 +28,6 @@ PRCMU_PLACEHOLDER(THSENS)
 PRCMU_PLACEHOLDER(PWL)
 PRCMU_PLACEHOLDER(ICN_TRACKER)
 PRCMU_PLACEHOLDER(prcmu_p2)
-PRCMU_PLACEHOLDER(tbm)
-PRCMU_PLACEHOLDER(tcomp)
-PRCMU_PLACEHOLDER(comparator)
 PRCMU_PLACEHOLDER(SWEDU)
 PRCMU_PLACEHOLDER(SWEDU_SS)
 PRCMU_PLACEHOLDER(SEC_WATCHDOG)
