@@ -73,8 +73,11 @@ class TbmBench {
   void run_to(const sc_core::sc_time& t) {
     const sc_core::sc_time now = sc_core::sc_time_stamp();
     ASSERT_GE(t0 + t, now);
-    sc_core::sc_start(t0 + t - now);
-    // and what falls on that instant
+    run_for(t0 + t - now);
+  }
+  // Runs for `d`, the instant at its end included.
+  static void run_for(const sc_core::sc_time& d) {
+    if (d > sc_core::SC_ZERO_TIME) sc_core::sc_start(d);
     while (sc_core::sc_pending_activity_at_current_time()) sc_core::sc_start(sc_core::SC_ZERO_TIME);
   }
 
