@@ -22,6 +22,11 @@ void Component__comparator::trace_counter(uint64_t value) const {
   trace(this, "Comparator counter_value  setting =  0x%08lx\n", static_cast<unsigned long>(value));
 }
 
+void Component__comparator::fire() {
+  intr.setValue(sg::Signal::Set);
+  fired = true;
+}
+
 void Component__comparator::abstract_port__programmed_value__setValue(uint64_t value) {
   if (verbose) {
     trace(this, "Comparator value_programmed setting\n");

@@ -41,7 +41,7 @@ class Component__comparator : public Skeleton<Component__comparator> {
 
   // A counter value: stored, then compared.  Never lowers intr.
   void abstract_port__counter_value__setValue(uint64_t value) {
-    if (verbose) trace_counter(value);
+    if (__builtin_expect(verbose, 0)) trace_counter(value);
     counter = value;
     compareValues();
   }
@@ -54,16 +54,18 @@ class Component__comparator : public Skeleton<Component__comparator> {
   // Raises intr when the counter has reached the compare value, the
   // comparator is unmasked and has not fired yet.
   void compareValues() {
-    if (counter < value_programmed || masked || fired) return;
-    intr.setValue(sg::Signal::Set);
-    fired = true;
+    if (__builtin_expect(counter < value_programmed || masked || fired, 1)) return;
+    fire();
   }
 
   void init() override;
   void reset(int level) override;
 
  private:
-  void trace_counter(uint64_t value) const;
+  // Out of line, so that the counter path (a store, a compare and two flag
+  // tests) stays small: it runs for every count of the time base.
+  __attribute__((cold, noinline)) void trace_counter(uint64_t value) const;
+  __attribute__((noinline)) void fire();
 };
 
 }  // namespace PRCMU_NMS

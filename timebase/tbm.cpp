@@ -118,8 +118,8 @@ const ComponentRows<Component__tbm>& Component__tbm::rows() {
 }
 
 void Component__tbm::bind_ports() {
-  TIMER_callback_handler[kSleepClockTick].signal.bind(this, &Component__tbm::timer_tick<kSleepClockTick>);
-  TIMER_callback_handler[kPrimaryTick].signal.bind(this, &Component__tbm::timer_tick<kPrimaryTick>);
+  TIMER_callback_handler[kSleepClockTick].signal.bind<&Component__tbm::timer_tick<kSleepClockTick>>(this);
+  TIMER_callback_handler[kPrimaryTick].signal.bind<&Component__tbm::timer_tick<kPrimaryTick>>(this);
 }
 
 void Component__tbm::connect_ports() {
@@ -282,7 +282,7 @@ void Component__tbm::request_primary_clock(Signal::State state) {
 }
 
 uint32_t Component__tbm::abstract_port__TIMER_callback_handler__signal(unsigned index) {
-  if (verbose) trace(this, "%s: Behavior signal \n", path().c_str());
+  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Behavior signal \n", path().c_str()); });
   if (time_stopped) return 1;
   if (index == (TBM_CR & 1u)) update_counting(1);
   if (index == kSleepClockTick) update_counting(0);
@@ -291,27 +291,39 @@ uint32_t Component__tbm::abstract_port__TIMER_callback_handler__signal(unsigned 
 
 void Component__tbm::update_counting(int which) {
   if (which == 1) {
-    if (TBM_CR != 1) return;
-    counter_valid.setValue(Signal::Set);
-    ++primary_counter;
-    if (verbose) trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(), ul(primary_counter));
-    // Runs the own latch and the eight comparators, which may raise wake-up
-    // interrupts within this step.
-    counter_value.setValue(primary_counter);
-    if (verbose)
-      trace(this, "%s: Value of (min_wake_up_int_time()- primary_counter) = 0x%08lx\n", path().c_str(),
-            ul(distance()));
-    if (!sleep_enabled()) return;
-    // Signed and strict: a distance of 2^63 or more counts as negative.
-    if (static_cast<int64_t>(distance()) <= static_cast<int64_t>(TBM_MIN_SLEEP_TIME)) return;
-    if (requested()) return;
-    transition_pending = true;
-    if (verbose) trace(this, "%s: Conditions for going to sleep are met\n", path().c_str());
-    request_primary_clock(Signal::Clear);
-    // Tested after the drive: a receiver may have answered at once.
-    if (!ack_status) trigger_sleep_mode();
-    return;
+    if (TBM_CR == 1) primary_tick();
+  } else {
+    sleep_clock_tick();
   }
+}
+
+void Component__tbm::primary_tick() {
+  counter_valid.setValue(Signal::Set);  // at every primary tick, not only on a change
+  ++primary_counter;
+  if (__builtin_expect(verbose, 0))
+    cold([this] { trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(), ul(primary_counter)); });
+  // Runs the own latch and the eight comparators, which may raise wake-up
+  // interrupts within this step.
+  counter_value.setValue(primary_counter);
+  if (__builtin_expect(verbose || sleep_enabled(), 0)) decide_sleep();
+}
+
+void Component__tbm::decide_sleep() {
+  if (verbose)
+    trace(this, "%s: Value of (min_wake_up_int_time()- primary_counter) = 0x%08lx\n", path().c_str(),
+          ul(distance()));
+  if (!sleep_enabled()) return;
+  // Signed and strict: a distance of 2^63 or more counts as negative.
+  if (static_cast<int64_t>(distance()) <= static_cast<int64_t>(TBM_MIN_SLEEP_TIME)) return;
+  if (requested()) return;
+  transition_pending = true;
+  if (verbose) trace(this, "%s: Conditions for going to sleep are met\n", path().c_str());
+  request_primary_clock(Signal::Clear);
+  // Tested after the drive: a receiver may have answered at once.
+  if (!ack_status) trigger_sleep_mode();
+}
+
+void Component__tbm::sleep_clock_tick() {
   ++count_32k;
   CNTR_32K_bin2gray.setValue(gray(count_32k));
   if (TBM_CR != 0) return;
@@ -393,12 +405,15 @@ void Component__tbm::abstract_port__TIME_STOP__setValue(Signal::State state) { t
 void Component__tbm::abstract_port__counter_value__setValue(uint64_t v) {
   TBM_CNTR_VAL_MSB = static_cast<uint32_t>(v >> 32);
   TBM_CNTR_VAL_LSB = static_cast<uint32_t>(v);
-  if (verbose) trace(this, "%s: Counter_value setting\n", path().c_str());
+  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Counter_value setting\n", path().c_str()); });
   CNTR_VAL_bin2gray.setValue(gray(v));
 }
 
 void Component__tbm::abstract_port__counter_valid__setValue(Signal::State state) {
-  if (!verbose) return;
+  if (__builtin_expect(verbose, 0)) trace_counter_valid(state);
+}
+
+void Component__tbm::trace_counter_valid(Signal::State state) const {
   trace(this, "%s: Counter_valid setValue  = %d\n", path().c_str(), static_cast<int>(state));
   if (state == Signal::Set)
     trace(this, "%s: Counter_valid setting value to sg::Signal::Set %d\n", path().c_str(), 0);

@@ -154,6 +154,18 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
   uint32_t timer_tick() {
     return abstract_port__TIMER_callback_handler__signal(K);
   }
+  // The two kinds of tick, and the sleep decision of a primary tick (only
+  // with verbose or sleep enabled).
+  void primary_tick();
+  void sleep_clock_tick();
+  void decide_sleep();
+  // Runs f out of line: keeps the formatting of trace texts out of the tick
+  // path, which runs at every primary tick.
+  template <class F>
+  __attribute__((cold, noinline)) static void cold(F f) {
+    f();
+  }
+  __attribute__((cold, noinline)) void trace_counter_valid(sg::Signal::State state) const;
   void commit(unsigned n, uint64_t value);
   bool sleep_enabled() const { return TBM_SLEEP_MODE_ENABLE_OUTPUT == kSleepEnabled; }
   bool requested() const { return (time_reqs & TBM_TIME_REQ_MASK_OUTPUT) != 0; }
