@@ -16,15 +16,18 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "cpu_periph/rtc.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
 #include "prcmu_reg/prcmu_reg.h"
 #include "service/attention_slave.h"
 #include "service/prcmu_p1.h"
 #include "service/rng.h"
 #include "service/sec_watchdog.h"
-#include "cpu_periph/periph_prcmu.h"
-#include "cpu_periph/rtc.h"
-#include "cpu_periph/rtt.h"
-#include "cpu_periph/scr.h"
+#include "timebase/comparator.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
 #include "top/prcmu.h"
 #include "wakeup/swedu.h"
 #include "wakeup/swedu_ss.h"
@@ -35,6 +38,3 @@ PRCMU_PLACEHOLDER(THSENS)
 PRCMU_PLACEHOLDER(PWL)
 PRCMU_PLACEHOLDER(ICN_TRACKER)
 PRCMU_PLACEHOLDER(prcmu_p2)
-PRCMU_PLACEHOLDER(tbm)
-PRCMU_PLACEHOLDER(tcomp)
-PRCMU_PLACEHOLDER(comparator)

@@ -149,38 +149,6 @@ const PlaceholderPort kPrcmuP2Ports[] = {
     port("CM4_DBGRESETn", kMaster, PortProto::Signal),
 };
 
-// The time base module, in its publishing order.
-const PlaceholderPort kTbmPorts[] = {
-    port("clk_in", kSlave, PortProto::ClockSignal),
-    port("HCLK_DIV_g", kMaster, PortProto::ClockSignal),
-    port("TIME_STOP", kSlave, PortProto::Signal),
-    port("pvbus_s", kSlave, PortProto::PVBus),
-    port("prcc_kernel_resetn", kSlave, PortProto::Signal),
-    port("prcmu_power", kSlave, PortProto::Voltage),
-    port("counter_valid", kMaster, PortProto::Signal),
-    port("wake_Up_IRQ", kMaster, PortProto::Signal, 8),
-    port("Time_req", kSlave, PortProto::Signal, 32),
-    port("CNTR_32K_bin2gray", kMaster, PortProto::Value_64),
-    port("CNTR_VAL_bin2gray", kMaster, PortProto::Value_64),
-    port("counter_value", kMaster, PortProto::Value_64),
-    port("primary_clock_request", kMaster, PortProto::Signal),
-    port("primary_clock_acknowledge", kSlave, PortProto::Signal),
-};
-
-// The time comparator module, in its publishing order.
-const PlaceholderPort kTcompPorts[] = {
-    port("ip_bus_clk", kSlave, PortProto::Frequency),
-    port("ip_resetn", kSlave, PortProto::Signal),
-    port("ip_power", kSlave, PortProto::Voltage),
-    port("tbm_counter_value", kSlave, PortProto::Value_64),
-    port("tbm_counter_valid", kSlave, PortProto::Signal),
-    port("Timer_int_1", kMaster, PortProto::Signal),
-    port("Timer_int_2", kMaster, PortProto::Signal),
-    port("Timer_int_3", kMaster, PortProto::Signal),
-    port("Timer_int_4", kMaster, PortProto::Signal),
-    port("pvbus_s", kSlave, PortProto::PVBus),
-};
-
 template <size_t N>
 std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
   return std::vector<PlaceholderPort>(ports, ports + N);
@@ -189,14 +157,11 @@ std::vector<PlaceholderPort> table(const PlaceholderPort (&ports)[N]) {
 }  // namespace
 
 // The shared-peripheral assembly publishes the ports that the top joins (and
-// those it leaves open), and the time base and time comparator those that
-// their assembly wires, until their own components replace them; the other
+// those it leaves open) until its own component replaces it; the other
 // placeholders publish none.
 std::vector<PlaceholderPort> placeholder_ports(const char* type) {
   if (type == nullptr) return {};
   if (std::strcmp(type, "prcmu_p2") == 0) return table(kPrcmuP2Ports);
-  if (std::strcmp(type, "tbm") == 0) return table(kTbmPorts);
-  if (std::strcmp(type, "tcomp") == 0) return table(kTcompPorts);
   return {};
 }
 
