@@ -3,10 +3,10 @@
 // BM_Program_Start: the program started and ended without the model
 //   (--help): process start, dynamic linking, the SystemC kernel's start.
 //   The baseline of the whole-program figures.
-// BM_Program_BuildTerminate: the program on an empty scenario: it also loads
-//   the model library, reads the catalogue, builds the whole tree, binds
-//   every external port, runs configure, init, interconnect, reset(0) and
-//   terminate, and releases it all.
+// BM_Program_BuildTerminate: the program on a scenario of one param line (the
+//   fuse file): it also loads the model library, reads the catalogue, builds
+//   the whole tree, binds every external port, runs configure, init,
+//   interconnect, reset(0) and terminate, and releases it all.
 // BM_Program_Accesses: the program on a scenario of kAccesses register reads
 //   routed through the TrustZone gate and the access filter into the M4's
 //   program memory, each printed.  Host time per access = (this - build) /
@@ -51,6 +51,7 @@ constexpr uint64_t kAddress = 0xc00100;  // TCM_PRGM, behind the gate and the fi
 
 std::string g_runner;
 std::string g_dir;
+std::string g_fuses;
 std::string g_empty;
 std::string g_accesses;
 
@@ -130,14 +131,19 @@ class QuietStdout {
 // The tree built through the factory and run up to reset, as the host does.
 struct InProcessModel {
   InProcessModel() {
+    // Nothing here takes the model's protection outputs, which a platform
+    // would bind: their reset drives are counted without a line each.
+    sg::set_diag_quiet(true);
     prcmu_ahb_caf_rbank = caf.get();
     ddr_caf_rbank = ddr.get();
     sg::ComponentFactory* f = PRCMU_NMS::PRCMU_GetFactory();
-    top.reset(f->instantiate("PRCMU", &context, sg::Params()));
+    sg::Params params;
+    params["periph_prcmu.SCR.filename"] = g_fuses;
+    top.reset(f->instantiate("PRCMU", &context, params));
     f->dereference();
     auto* c = dynamic_cast<SystemGenComponent*>(top.get());
     if (c == nullptr) return;
-    c->control_port.configure(sg::Params());
+    c->control_port.configure(params);
     c->control_port.init();
     c->control_port.interconnect();
     c->control_port.reset(0);
@@ -149,6 +155,7 @@ struct InProcessModel {
     top.reset();
     prcmu_ahb_caf_rbank = nullptr;
     ddr_caf_rbank = nullptr;
+    sg::set_diag_quiet(false);
   }
   std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> caf = zqm_tlm_register_bank::make_caf_register_bank();
   std::unique_ptr<zqm_tlm_register_bank::tlm_register_bank> ddr = zqm_tlm_register_bank::make_ddr_register_bank();
@@ -222,15 +229,20 @@ bool make_scenarios() {
   char pattern[] = "/tmp/bm_host.XXXXXX";
   if (mkdtemp(pattern) == nullptr) return false;
   g_dir = pattern;
+  g_fuses = g_dir + "/fuses.txt";
   g_empty = g_dir + "/empty.scn";
   g_accesses = g_dir + "/accesses.scn";
-  std::string text = "write pvbus_s 0xc00100 0x600d secure\n";
+  // Every scenario names the fuse file that the secure control registers read at reset.
+  const std::string fuses = "param periph_prcmu.SCR.filename " + g_fuses + "\n";
+  std::string text = fuses + "write pvbus_s 0xc00100 0x600d secure\n";
   for (int i = 0; i < kAccesses; ++i) text += "read pvbus_s 0xc00100 secure expect 0x600d\n";
-  return write_file(g_empty, "# nothing but the lifecycle\n") && write_file(g_accesses, text);
+  return write_file(g_fuses, "0x0\n0x0\n") && write_file(g_empty, fuses + "# nothing but the lifecycle\n") &&
+         write_file(g_accesses, text);
 }
 
 void remove_scenarios() {
   if (g_dir.empty()) return;
+  std::remove(g_fuses.c_str());
   std::remove(g_empty.c_str());
   std::remove(g_accesses.c_str());
   rmdir(g_dir.c_str());

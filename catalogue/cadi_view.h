@@ -51,6 +51,25 @@ class Component_CADI : public sg::CADIBase {
         }
         params_.push_back(std::move(p));
       }
+      // A parameter the component binds that its catalogue does not publish
+      // (a type whose catalogue publishes no target) still gets an entry,
+      // reached through the accessors, while the list stays the catalogue's.
+      for (const auto& b : D::rows().params) {
+        bool listed = false;
+        for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos()) listed = listed || rec.id == b.id;
+        if (listed || b.id == 0) continue;
+        ParamInfo p;
+        p.id = b.id;
+        D* c = component_;
+        if (b.is_text()) {
+          p.readString = [c](uint32_t id, std::string& v) { return c->parameter_read_string_func(id, v); };
+          p.writeString = [c](uint32_t id, const std::string& v) { return c->parameter_write_string_func(id, v); };
+        } else {
+          p.read = [c](uint32_t id, int64_t* v) { return c->parameter_read_func(id, v); };
+          p.write = [c](uint32_t id, int64_t* v) { return c->parameter_write_func(id, v); };
+        }
+        params_.push_back(std::move(p));
+      }
     }
     params_.push_back(ParamInfo{});
     construct(regs.data(), static_cast<uint32_t>(regs.size() - 1), instance_.data(),

@@ -16,6 +16,10 @@
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "cpu_periph/rtc.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
 #include "prcmu_reg/prcmu_reg.h"
 #include "service/attention_slave.h"
 #include "service/prcmu_p1.h"
@@ -26,15 +30,11 @@
 #include "shared_periph/prcmu_p2.h"
 #include "shared_periph/pwl.h"
 #include "shared_periph/thsens.h"
+#include "timebase/comparator.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
 #include "top/prcmu.h"
 #include "wakeup/swedu.h"
 #include "wakeup/swedu_ss.h"
 
-// Types not modelled yet.
-PRCMU_PLACEHOLDER(tbm)
-PRCMU_PLACEHOLDER(tcomp)
-PRCMU_PLACEHOLDER(comparator)
-PRCMU_PLACEHOLDER(SCR)
-PRCMU_PLACEHOLDER(RTC)
-PRCMU_PLACEHOLDER(RTT)
-PRCMU_PLACEHOLDER(periph_prcmu)
+// Types not modelled yet: none.

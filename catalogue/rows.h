@@ -106,7 +106,7 @@ void bind_at(D& d, unsigned i) {
   if constexpr (element<T>::array) {
     connector.bindIndexed(self, B, i);
   } else {
-    connector.bind(self, B);
+    connector.template bind<B>(self);
   }
 }
 

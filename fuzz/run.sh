@@ -29,6 +29,7 @@ targets=(
   "scenario -max_len=4096 -detect_leaks=0"
   "image_list -max_len=4096"
   "bus -max_len=1024 -detect_leaks=0"
+  "fuse_file -max_len=16384 -rss_limit_mb=256"
 )
 
 mkdir -p "$build/fuzz-findings"
@@ -49,7 +50,7 @@ for entry in "${targets[@]}"; do
   # shellcheck disable=SC2086  # the options are separate words
   # The model's traces and the platform's warnings are dropped
   # (close_fd_mask); libFuzzer's and the sanitizers' reports still reach the log.
-  "$exe" "${limit[@]}" $options -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
+  "$exe" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 $options -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$name-" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1
   status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)

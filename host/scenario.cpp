@@ -35,6 +35,26 @@ std::string rest_after(const std::string& line, size_t n) {
   return trim(line.substr(i));
 }
 
+// The folder of a scenario file as it was named: "." for a bare name and for
+// standard input.
+std::string folder_of(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// A param value with every ${SCENARIO_DIR} replaced by the scenario file's
+// folder, so that a file kept beside the scenario is found from any working
+// directory.
+std::string expand_scenario_dir(const std::string& value, const std::string& file) {
+  static const std::string kName = "${SCENARIO_DIR}";
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = value.find(kName, from)) != std::string::npos; from = at + kName.size())
+    out += value.substr(from, at - from) + folder_of(file);
+  return out + value.substr(from);
+}
+
 std::string join(const std::vector<std::string>& t, size_t from) {
   std::string out;
   for (size_t i = from; i < t.size(); ++i) {
@@ -230,7 +250,7 @@ void parse_scenario_line(const Origin& origin, std::string line, std::vector<Com
       ok = p.fail("param lines must come before every other command");
     } else {
       c.name = t[1];
-      c.text = rest_after(line, 2);
+      c.text = expand_scenario_dir(rest_after(line, 2), origin.file);
     }
     if (ok) out.push_back(c);
     return;

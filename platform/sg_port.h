@@ -137,6 +137,15 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
     invoke_ = &call_member<T>;
     mark_bound();
   }
+  // The same for a method known at compile time, bind<&T::method>(obj): a
+  // call is one indirect call to the method, with nothing decoded per call.
+  template <auto Method, class T>
+  void bind(T* obj) {
+    fn_ = Fn();
+    obj_ = obj;
+    invoke_ = &call_fixed<T, Method>;
+    mark_bound();
+  }
   // Binds a behaviour of a port-array element: the method receives the
   // element's index as its first argument.
   template <class T, class I>
@@ -168,6 +177,10 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   struct Opaque {};
   using OpaqueMethod = R (Opaque::*)(A...);
   static R call_function(const SlaveConnector* c, A... a) { return c->fn_(a...); }
+  template <class T, auto Method>
+  static R call_fixed(const SlaveConnector* c, A... a) {
+    return (static_cast<T*>(c->obj_)->*Method)(a...);
+  }
   template <class T>
   static R call_member(const SlaveConnector* c, A... a) {
     T* const obj = static_cast<T*>(c->obj_);

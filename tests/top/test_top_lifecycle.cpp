@@ -27,7 +27,7 @@ class TopLifecycle : public TopTest {
   // Creates the model without running its lifecycle.
   Component__PRCMU& create(const sg::Params& params = sg::Params()) {
     sg::ComponentFactory* f = PRCMU_NMS::PRCMU_GetFactory();
-    top_.reset(dynamic_cast<Component__PRCMU*>(f->instantiate("PRCMU", &context_, params)));
+    top_.reset(dynamic_cast<Component__PRCMU*>(f->instantiate("PRCMU", &context_, with_fuse_file(params))));
     f->dereference();
     EXPECT_NE(top_, nullptr);
     return *top_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/components.h"
 #include "platform/m4_hub/m4_hub.h"
 #include "tests/top/top_fixture.h"
 
@@ -305,8 +306,14 @@ TEST_F(TopPorts, JoinsTheLinesBetweenTheAssembliesAndTheHub) {
   // Left open: the top joins nothing to them (what an assembly joins inside does not count).
   for (const char* open : {"prcmu_p2.hwi2c_tac_m", "prcmu_p2.CM4_DBGRESETn", "prcmu_p1.TBM_intr",
                            "prcmu_p1.tbm_tnd_it[0]", "prcmu_p1.tbm_tnd_it[7]", "prcmu_p1.TBM_TND_intr",
-                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv", "periph_prcmu.backup_ram_ctrl"})
+                           "prcmu_p1.TBM_TND_count", "prcmu_p1.TBM_TND_countv"})
     EXPECT_TRUE(open_at_top(ref(open))) << open;
+  // The backup RAM's switch control: the assembly joins it to the switch
+  // inside, the top to nothing.
+  auto* periph = top_->child_as<PRCMU_NMS::Component__periph_prcmu>("periph_prcmu");
+  ASSERT_NE(periph, nullptr);
+  EXPECT_TRUE(open_at_top(ref("periph_prcmu.backup_ram_ctrl")));
+  EXPECT_TRUE(same_connection(ref("periph_prcmu.backup_ram_ctrl"), periph->port_of("TZS_BackupRAM", "control")));
   EXPECT_EQ(port("m4_cidmapper", "pvbus_m", 1)->connection().size(), 1u);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +32,41 @@ const pv::MemoryAttributes kSecure(false, false, 0);
 const pv::MemoryAttributes kNormal(true, false, 0);
 
 inline pv::MemoryAttributes master(bool normal, uint32_t code) { return pv::MemoryAttributes(normal, false, code << 16); }
+
+// The fuse file that the secure control registers read at every reset: a
+// temporary file of a few words, made once per test program and removed at
+// its end.
+class FuseFile {
+ public:
+  FuseFile() {
+    char name[] = "/tmp/prcmu_top_fuses.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    static const char kText[] = "# fuse words 0 to 8\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
+    const bool written = write(fd, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1);
+    close(fd);
+    if (written) path_ = name;
+    else std::remove(name);
+  }
+  ~FuseFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& fuse_file() {
+  static const FuseFile file;
+  return file.path();
+}
+
+// The parameters with the fuse file named, unless they name one already.
+inline sg::Params with_fuse_file(sg::Params params) {
+  if (!params.has("periph_prcmu.SCR.filename")) params["periph_prcmu.SCR.filename"] = fuse_file();
+  return params;
+}
 
 // Where an access issued on `start` arrives: walks the stages as the bus does
 // and stops at the first port that shares a connection with `target`.
@@ -89,7 +126,8 @@ class TopTest : public testing::Test {
     prcmu_ahb_caf_rbank = saved_bank_;
   }
 
-  Component__PRCMU& build(const sg::Params& params = sg::Params()) {
+  Component__PRCMU& build(const sg::Params& given = sg::Params()) {
+    const sg::Params params = with_fuse_file(given);
     sg::ComponentFactory* f = PRCMU_NMS::PRCMU_GetFactory();
     sg::ComponentBase* c = f->instantiate("PRCMU", &context_, params);
     f->dereference();

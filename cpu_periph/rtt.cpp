@@ -1,0 +1,287 @@
+#include "cpu_periph/rtt.h"
+
+#include "platform/kernel_services.h"
+#include "platform/pv_components.h"
+#include "platform/tlm_message.h"
+
+namespace PRCMU_NMS {
+
+using C = Component__RTT;
+using zqm_tlm_message::tlm_message;
+
+namespace {
+
+// The words at 0xFE0, 0xFE4, ... 0xFFC.
+constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x18, 0x00, 0x0D, 0xF0, 0x05, 0xB1};
+// What a read of an offset without a register gives.
+constexpr uint32_t kUnlistedRead = 0xFF;
+constexpr unsigned int kWarningLevel = 1;
+constexpr unsigned int kExitStop = 1;
+
+// The message library's exit error level 1 stops the simulation after a
+// reported access; the access itself completes at every level.
+void stop_if_asked() {
+  if (tlm_message::m_exit_error_level == kExitStop) sg::request_stop();
+}
+
+RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access) {
+  RegisterRow<C> r;
+  r.offset = offset;
+  r.name = name;
+  r.reset_value = reset;
+  r.word = word;
+  r.access = access;
+  return r;
+}
+
+}  // namespace
+
+const ComponentRows<C>& C::rows() {
+  using P = Ports<C>;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("RTT");
+    t.params = {{"verbose", &C::verbose}, {"rtt_cr_init", &C::rtt_cr_init}};
+    constexpr RegAccess RW = RegAccess::RW;
+    constexpr RegAccess RO = RegAccess::RO;
+    t.registers = {
+        reg(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
+        reg(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
+        reg(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
+        reg(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
+        reg(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
+        reg(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
+        reg(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
+        reg(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
+        reg(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
+        reg(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
+    };
+    t.ports = {
+        P::master<&C::intr>("intr"),
+        P::slave<&C::clock>("clock"),
+        bus_port("pvbus"),
+        P::slave<&C::ip_bus_clk>("ip_bus_clk"),
+        P::slave<&C::ip_resetn>("ip_resetn"),
+        P::slave<&C::ip_power>("ip_power"),
+        device_port(),
+        P::internal<&C::timer_callback, &C::abstract_port__timer_callback__signal>("timer_callback"),
+        P::internal<&C::timer_control>("timer_control"),
+        P::internal<&C::rate>("rate"),
+        P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
+    };
+    t.connections = bus_joins("busslave", "pvbus");
+    const std::vector<ConnectionRow> inside = {
+        {"", "clock", 0, "clk_divider", "clk_in", 0},
+        {"clk_divider", "clk_out", 0, "timer", "clk_in", 0},
+        {"", "rate", 0, "clk_divider", "rate", 0},
+        {"", "timer_control", 0, "timer", "timer_control", 0},
+        {"timer", "timer_callback", 0, "", "timer_callback", 0},
+        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
+        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
+        {"", "ip_power", 0, "ip_state", "power", 0},
+        {"ip_state", "doreset", 0, "", "doreset", 0},
+    };
+    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockTimer>("timer"),
+                  expect<sg::ClockDivider>("clk_divider"), expect<Component__DeviceState_wr>("ip_state")};
+    return t;
+  }();
+  return r;
+}
+
+void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
+
+// ---- bus gate ----------------------------------------------------------------------
+
+bool C::not_working(bool debug) {
+  if (debug || (ip_state_ != nullptr && ip_state_->fully_works())) return false;
+  if (verbose) trace(this, "%s: not enable\n", getInstancePath().c_str());
+  return true;
+}
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
+  if (!not_working(tx.isDebug())) return false;
+  *data = 0;
+  *result = pv::Tx_Result::Done;
+  return true;
+}
+
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
+  if (!not_working(tx.isDebug())) return false;
+  *result = pv::Tx_Result::Done;
+  return true;
+}
+
+// ---- registers ------------------------------------------------------------------------
+
+uint32_t C::registerRead(uint32_t offset) {
+  uint32_t v = 0;
+  switch (offset) {
+    case kRTT_CTCR:
+      v = RTT_CTCR;
+      break;
+    case kRTT_IMSC:
+      v = RTT_IMSC;
+      break;
+    case kRTT_RIS:
+      v = RTT_RIS;
+      break;
+    case kRTT_MIS:
+      v = RTT_MIS;
+      break;
+    case kRTT_DR:
+      v = timer_control.remaining();
+      break;
+    case kRTT_LR:
+      v = RTT_LR;
+      break;
+    case kRTT_CR:
+      v = (RTT_CR & kStoredBits) | (timer_control.isSet() ? kRunning : 0u);
+      break;
+    case kRTT_ITCR:
+      v = RTT_ITCR;
+      if (verbose) trace(this, "%s: RTT_ITCR -> 0x%x\n", name(), v);
+      break;
+    case kRTT_ITOP:
+      v = RTT_ITOP;
+      if (verbose) trace(this, "%s: RTT_ITOP -> 0x%x\n", name(), v);
+      break;
+    default:
+      if (offset >= kIdentification && offset <= 0xFFC && offset % 4 == 0) {
+        v = kIdentificationWords[(offset - kIdentification) / 4];
+      } else {
+        // RTT_ICR, unlisted and unaligned offsets.
+        tlm_message::global_warning_report(kWarningLevel, "RTT: R bits @0x%x\n", offset);
+        stop_if_asked();
+        v = kUnlistedRead;
+      }
+      break;
+  }
+  if (verbose) trace(this, "%s: %03x -> 0x%x\n", name(), offset, v);
+  return v;
+}
+
+void C::registerWrite(uint32_t offset, uint32_t v) {
+  if (verbose) trace(this, "%s: %03x <- 0x%x\n", name(), offset, v);
+  switch (offset) {
+    case kRTT_CTCR:
+      if (timer_control.isSet()) {
+        tlm_message::global_warning_report(kWarningLevel, "%s: try to write in RTT_CTCR while timer is enable\n",
+                                           name());
+        stop_if_asked();
+        return;
+      }
+      RTT_CTCR = v;
+      update_clock();
+      return;
+    case kRTT_IMSC:
+      RTT_IMSC = v;
+      update_rtt_interrupt();
+      return;
+    case kRTT_RIS:
+      return;
+    case kRTT_MIS:
+      if (verbose) trace(this, "%s: RTT_MIS <- 0x%x (Read Only)\n", name(), v);
+      return;
+    case kRTT_ICR:
+      RTT_ICR = v;
+      if (v != 0) {
+        RTT_RIS = 0;
+        update_rtt_interrupt();
+      }
+      return;
+    case kRTT_DR:
+      if (verbose) trace(this, "%s: RTT_DR <- 0x%x (Read Only)\n", name(), v);
+      return;
+    case kRTT_LR:
+      RTT_LR = v;
+      if (!timer_control.isSet()) RTT_CR |= kEnable;
+      initTimer();
+      return;
+    case kRTT_CR:
+      RTT_CR = v & kStoredBits;
+      initTimer();
+      return;
+    case kRTT_ITCR:
+      RTT_ITCR = v;
+      if (verbose) trace(this, "%s: W RTT_ITCR 0x%x\n", name(), v);
+      return;
+    case kRTT_ITOP:
+      RTT_ITOP = v;
+      if (verbose) trace(this, "%s: W RTT_ITOP 0x%x\n", name(), v);
+      return;
+    default:
+      tlm_message::global_warning_report(kWarningLevel, "RTT: W @0x%x 0x%x\n", offset, v);
+      stop_if_asked();
+      return;
+  }
+}
+
+// ---- timer and interrupt -----------------------------------------------------------------
+
+void C::update_clock() {
+  // RTT_CTCR = 0xFFFFFFFF would divide by 0 in 32 bits: the divisor stops at
+  // the largest one the divider takes.
+  const uint64_t divisor = uint64_t(RTT_CTCR) + 1;
+  rate.set(1, divisor > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(divisor));
+}
+
+void C::initTimer() {
+  const std::string path = verbose ? getInstancePath() : std::string();
+  if (verbose) trace(this, "%s initTimer 0x%x\n", path.c_str(), RTT_CR);
+  if ((RTT_CR & kEnable) != 0) {
+    if (verbose) trace(this, "%s Start timer %d\n", path.c_str(), static_cast<int>(RTT_LR));
+    timer_control.set(RTT_LR);
+  } else {
+    if (verbose) trace(this, "%s Stop timer\n", path.c_str());
+    timer_control.cancel();
+  }
+}
+
+uint32_t C::abstract_port__timer_callback__signal() {
+  RTT_RIS = 1;
+  update_rtt_interrupt();
+  if ((RTT_CR & kOneShot) != 0) {
+    RTT_CR = kOneShot;  // enable and bit 3 cleared
+    if (verbose) trace(this, "%s: one shot return 0\n", getInstancePath().c_str());
+    return 0;
+  }
+  if (verbose) trace(this, "%s: return RTT_LR (%d)\n", getInstancePath().c_str(), static_cast<int>(RTT_LR));
+  return RTT_LR;
+}
+
+void C::update_rtt_interrupt() {
+  RTT_MIS = RTT_IMSC & RTT_RIS;
+  if (verbose)
+    trace(this, "%s: update_rtt_interrupt 0x%x, 0x%x, 0x%x\n", getInstancePath().c_str(), RTT_MIS, RTT_RIS,
+          RTT_IMSC);
+  if (RTT_MIS == last_mis) return;
+  last_mis = RTT_MIS;
+  if (RTT_MIS != 0) {
+    if (verbose) trace(this, "%s: intr sent\n", getInstancePath().c_str());
+    intr.setValue(sg::Signal::Set);
+  } else {
+    if (verbose) trace(this, "%s: intr clear\n", getInstancePath().c_str());
+    intr.setValue(sg::Signal::Clear);
+  }
+}
+
+// ---- lifecycle --------------------------------------------------------------------------
+
+void C::common_reset() {
+  last_mis = RTT_MIS;
+  RTT_CR = rtt_cr_init & 3u;
+  update_clock();
+}
+
+void C::reset(int level) {
+  RegisterDevice::reset(level);
+  timer_control.cancel();
+  if (intr.setValue.implemented()) intr.setValue(sg::Signal::Clear);
+  common_reset();
+}
+
+void C::abstract_port__doreset__setValue(sg::Signal::State state) {
+  if (state == sg::Signal::Set) reset(0);
+}
+
+}  // namespace PRCMU_NMS

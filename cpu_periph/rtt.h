@@ -1,0 +1,96 @@
+// Real-time timer: a down-counter on a divided clock, periodic or one-shot,
+// with a maskable interrupt.  ip_state gates only the bus accesses (not the
+// debug ones); counting and the interrupt go on regardless.  No access is
+// aborted.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/register_device.h"
+#include "common/device_state_wr.h"
+#include "platform/protocols.h"
+#include "platform/timing.h"
+
+namespace PRCMU_NMS {
+
+class Component__RTT : public RegisterDevice<Component__RTT> {
+ public:
+  static constexpr const char* kClassName = "Component__RTT";
+  using RegisterDevice::RegisterDevice;
+  static const ComponentRows<Component__RTT>& rows();
+
+  enum Offset : uint32_t {
+    kRTT_CTCR = 0x00,
+    kRTT_IMSC = 0x04,
+    kRTT_RIS = 0x08,
+    kRTT_MIS = 0x0C,
+    kRTT_ICR = 0x10,
+    kRTT_DR = 0x14,
+    kRTT_LR = 0x18,
+    kRTT_CR = 0x1C,
+    kRTT_ITCR = 0x80,
+    kRTT_ITOP = 0x84,
+    kIdentification = 0xFE0,  // eight constant words up to 0xFFC
+  };
+
+  // RTT_CR bits.
+  static constexpr uint32_t kOneShot = 1u << 0;
+  static constexpr uint32_t kEnable = 1u << 1;
+  static constexpr uint32_t kRunning = 1u << 2;  // read only: the timer runs
+  static constexpr uint32_t kStoredBits = 0xBu;
+
+  // Parameters.
+  bool verbose = false;
+  uint32_t rtt_cr_init = 0;  // bits 1:0 become RTT_CR at every reset
+
+  // Registers.
+  uint32_t RTT_CTCR = 0;
+  uint32_t RTT_IMSC = 0;
+  uint32_t RTT_RIS = 0;
+  uint32_t RTT_MIS = 0;
+  uint32_t RTT_ICR = 0;
+  uint32_t RTT_DR = 0;  // the debug view's word; the bus reads the timer's count
+  uint32_t RTT_LR = 0;
+  uint32_t RTT_CR = 0;
+  uint32_t RTT_ITCR = 0;
+  uint32_t RTT_ITOP = 0;
+  // The masked status last signalled on intr.
+  uint32_t last_mis = 0;
+
+  // Ports (pvbus comes from the bus-device layer).
+  PRCMU__Signal intr;
+  PRCMU__ClockSignal clock;
+  PRCMU__Frequency ip_bus_clk;
+  PRCMU__Signal ip_resetn;
+  PRCMU__Voltage ip_power;
+  // Internal.
+  PRCMU__TimerCallback timer_callback;
+  PRCMU__TimerControl timer_control;
+  PRCMU__ClockRateControl rate;
+  PRCMU__Signal doreset;
+
+  uint32_t registerRead(uint32_t offset);
+  void registerWrite(uint32_t offset, uint32_t value);
+  void initTimer();
+  void update_rtt_interrupt();
+  void update_clock();
+  void common_reset();
+
+  uint32_t abstract_port__timer_callback__signal();
+  void abstract_port__doreset__setValue(sg::Signal::State state);
+
+  void reset(int level) override;
+
+ protected:
+  void connect_ports() override;
+  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
+  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
+
+ private:
+  const char* name() const { return getInstanceName().c_str(); }
+  bool not_working(bool debug);
+
+  Component__DeviceState_wr* ip_state_ = nullptr;
+};
+
+}  // namespace PRCMU_NMS

@@ -1,0 +1,424 @@
+#include "timebase/tbm.h"
+
+#include "common/device_state_wr.h"
+#include "platform/pv_components.h"
+#include "timebase/compare_block.h"
+
+namespace PRCMU_NMS {
+
+namespace {
+
+using sg::Signal;
+
+// The comparators' instance names, in index order.
+constexpr const char* kCmp[Component__tbm::kComparators] = {"CMP_0", "CMP_1", "CMP_2", "CMP_3",
+                                                            "CMP_4", "CMP_5", "CMP_6", "CMP_7"};
+
+constexpr uint64_t gray(uint64_t v) { return v ^ (v >> 1); }
+
+unsigned long ul(uint64_t v) { return static_cast<unsigned long>(v); }
+
+}  // namespace
+
+const ComponentRows<Component__tbm>& Component__tbm::rows() {
+  using C = Component__tbm;
+  using P = Ports<C>;
+  static const ComponentRows<C> r = [] {
+    ComponentRows<C> t("tbm");
+    t.params = {{"verbose", &C::verbose}, {"start_tbm", &C::start_tbm}, {"TIMER_CMP_NBR", &C::TIMER_CMP_NBR}};
+
+    // reset_resources__ zeroes every word; the own reset loads the values
+    // after reset (8, all ones) itself.
+    auto reg = [&t](uint32_t offset, const char* name, WordRef<C> w, RegAccess access) {
+      RegisterRow<C> row;
+      row.offset = offset;
+      row.name = name;
+      row.word = w;
+      row.access = access;
+      t.registers.push_back(row);
+    };
+    reg(kTBM_CR, "TBM_CR", word<&C::TBM_CR>(), RegAccess::RO);
+    reg(kTBM_SLEEP_MODE_ENABLE_SET, "TBM_SLEEP_MODE_ENABLE_SET", word<&C::TBM_SLEEP_MODE_ENABLE_SET>(), RegAccess::WO);
+    reg(kTBM_SLEEP_MODE_ENABLE_CLEAR, "TBM_SLEEP_MODE_ENABLE_CLEAR", word<&C::TBM_SLEEP_MODE_ENABLE_CLEAR>(),
+        RegAccess::WO);
+    reg(kTBM_SLEEP_MODE_ENABLE_OUTPUT, "TBM_SLEEP_MODE_ENABLE_OUTPUT", word<&C::TBM_SLEEP_MODE_ENABLE_OUTPUT>(),
+        RegAccess::RO);
+    reg(kTBM_CNTR_VAL_LSB, "TBM_CNTR_VAL_LSB", word<&C::TBM_CNTR_VAL_LSB>(), RegAccess::RO);
+    reg(kTBM_CNTR_VAL_MSB, "TBM_CNTR_VAL_MSB", word<&C::TBM_CNTR_VAL_MSB>(), RegAccess::RO);
+    reg(kTBM_CLOCK_RATIO, "TBM_CLOCK_RATIO", word<&C::TBM_CLOCK_RATIO>(), RegAccess::RW);
+    reg(kTBM_MIN_SLEEP_TIME, "TBM_MIN_SLEEP_TIME", word<&C::TBM_MIN_SLEEP_TIME>(), RegAccess::RW);
+    reg(kTBM_PRIMARY_CLK_REQ_ADVANCE, "TBM_PRIMARY_CLK_REQ_ADVANCE", word<&C::TBM_PRIMARY_CLK_REQ_ADVANCE>(),
+        RegAccess::RW);
+    // The mask set and clear words read back their own (never written) word.
+    reg(kTBM_TIME_REQ_MASK_SET, "TBM_TIME_REQ_MASK_SET", word<&C::TBM_TIME_REQ_MASK_SET>(), RegAccess::RW);
+    reg(kTBM_TIME_REQ_MASK_CLEAR, "TBM_TIME_REQ_MASK_CLEAR", word<&C::TBM_TIME_REQ_MASK_CLEAR>(), RegAccess::RW);
+    reg(kTBM_TIME_REQ_MASK_OUTPUT, "TBM_TIME_REQ_MASK_OUTPUT", word<&C::TBM_TIME_REQ_MASK_OUTPUT>(), RegAccess::RO);
+    reg(kTBM_COMPARATOR_INTR_MASK, "TBM_COMPARATOR_INTR_MASK", word<&C::TBM_COMPARATOR_INTR_MASK>(), RegAccess::RW);
+    reg(kTBM_COMPARATOR_FIRED, "TBM_COMPARATOR_FIRED", word<&C::TBM_COMPARATOR_FIRED>(), RegAccess::RO);
+    reg(kTBM_VALID_DELAY, "TBM_VALID_DELAY", word<&C::TBM_VALID_DELAY>(), RegAccess::RW);
+    compare_block::append_rows<&C::TBM_COMP_VAL_LSB, &C::TBM_COMP_VAL_MSB, &C::TBM_DELTA_VAL>(
+        t.registers, "TBM", kComparators, 0, compare_block::Listing::ByBlock);
+
+    t.ports = {
+        P::slave<&C::clk_in>("clk_in"),
+        P::master<&C::HCLK_DIV_g>("HCLK_DIV_g"),
+        P::slave<&C::TIME_STOP, &C::abstract_port__TIME_STOP__setValue>("TIME_STOP"),
+        bus_port(),
+        P::slave<&C::prcc_kernel_resetn>("prcc_kernel_resetn"),
+        P::slave<&C::prcmu_power>("prcmu_power"),
+        P::master<&C::counter_valid, &C::abstract_port__counter_valid__setValue>("counter_valid"),
+        P::master<&C::wake_Up_IRQ, &C::abstract_port__wake_Up_IRQ__setValue>("wake_Up_IRQ"),
+        P::slave<&C::Time_req, &C::abstract_port__Time_req__setValue>("Time_req"),
+        P::master<&C::CNTR_32K_bin2gray>("CNTR_32K_bin2gray"),
+        P::master<&C::CNTR_VAL_bin2gray>("CNTR_VAL_bin2gray"),
+        P::master<&C::counter_value, &C::abstract_port__counter_value__setValue>("counter_value"),
+        P::master<&C::primary_clock_request>("primary_clock_request"),
+        P::slave<&C::primary_clock_acknowledge, &C::abstract_port__primary_clock_acknowledge__setValue>(
+            "primary_clock_acknowledge"),
+        P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
+        device_port(),
+        P::internal<&C::TIMER_callback_handler>("TIMER_callback_handler"),  // bound in bind_ports
+        P::internal<&C::TIMER_control>("TIMER_control"),
+        P::internal<&C::TIMER32_control>("TIMER32_control"),
+        P::internal<&C::CLK38_4MZ_link>("CLK38_4MZ_link"),
+        P::internal<&C::CLK32KZ_link>("CLK32KZ_link"),
+    };
+
+    // 1. the counter to the eight comparators; 2. their interrupts to wake_Up_IRQ
+    for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({"", "counter_value", 0, kCmp[n], "counter_value", 0});
+    for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({kCmp[n], "intr", 0, "", "wake_Up_IRQ", n});
+    // 3. the bus
+    for (const ConnectionRow& c : bus_joins()) t.connections.push_back(c);
+    t.connections.insert(t.connections.end(), {
+        // 4. the device state
+        {"", "prcc_kernel_resetn", 0, "ip_state", "resetn", 0},
+        {"", "prcmu_power", 0, "ip_state", "power", 0},
+        {"ip_state", "doreset", 0, "", "doreset", 0},
+        // 5. the clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for TIMER32
+        {"", "clk_in", 0, "CLK38_4MZ", "clk_in", 0},
+        {"", "clk_in", 0, "CLK32KZ", "clk_in", 0},
+        {"CLK38_4MZ", "clk_out", 0, "", "CLK38_4MZ_link", 0},
+        {"CLK32KZ", "clk_out", 0, "", "CLK32KZ_link", 0},
+        {"CLK38_4MZ", "clk_out", 0, "CLK_DIVIDER", "clk_in", 0},
+        {"CLK_DIVIDER", "clk_out", 0, "TIMER", "clk_in", 0},
+        {"CLK_DIVIDER", "clk_out", 0, "", "HCLK_DIV_g", 0},
+        {"CLK32KZ", "clk_out", 0, "TIMER32", "clk_in", 0},
+        // 6. the callbacks: TIMER32 as tick 0, TIMER as tick 1
+        {"TIMER", "timer_callback", 0, "", "TIMER_callback_handler", kPrimaryTick},
+        {"TIMER32", "timer_callback", 0, "", "TIMER_callback_handler", kSleepClockTick},
+        // 7. the timer controls
+        {"", "TIMER_control", 0, "TIMER", "timer_control", 0},
+        {"", "TIMER32_control", 0, "TIMER32", "timer_control", 0},
+    });
+    t.expected = {expect<sg::ClockTimer>("TIMER"), expect<sg::ClockTimer>("TIMER32")};
+    for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    return t;
+  }();
+  return r;
+}
+
+void Component__tbm::bind_ports() {
+  TIMER_callback_handler[kSleepClockTick].signal.bind<&Component__tbm::timer_tick<kSleepClockTick>>(this);
+  TIMER_callback_handler[kPrimaryTick].signal.bind<&Component__tbm::timer_tick<kPrimaryTick>>(this);
+}
+
+void Component__tbm::connect_ports() {
+  for (unsigned n = 0; n < kComparators; ++n) cmp_[n] = child_as<Component__comparator>(kCmp[n]);
+}
+
+// ---- lifecycle ------------------------------------------------------------------
+
+void Component__tbm::init() {
+  if (verbose) trace(this, "%s: Init\n", path().c_str());
+  RegisterDevice::init();
+}
+
+void Component__tbm::reset(int level) {
+  RegisterDevice::reset(level);
+  if (verbose) trace(this, "%s: Reset\n", path().c_str());
+  for (unsigned n = 0; n < kComparators; ++n) {
+    // The connection holds this component's own behaviour, so the drive always
+    // happens and also clears bit n of the fired word.
+    wake_Up_IRQ[n].setValue(Signal::Clear);
+    wake_up_int_time[n] = 0;
+  }
+  // Every register word, so that a reset asked for by ip_state restores the
+  // registers as a control-port reset does.
+  reset_resources__();
+  TBM_VALID_DELAY = kValidDelayAfterReset;
+  for (unsigned n = 0; n < kComparators; ++n) {
+    TBM_COMP_VAL_LSB[n] = kCompareAfterReset;
+    TBM_COMP_VAL_MSB[n] = kCompareAfterReset;
+  }
+  primary_counter = 0;
+  secondary_counter = 0;
+  count_32k = 0;
+  ack_status = false;
+  transition_pending = true;
+  if (start_tbm) {
+    ack_status = true;  // as if the primary clock were granted
+    TIMER_control.set(1);
+    TIMER32_control.set(1);
+    counter_valid.setValue(Signal::Clear);
+    trigger_active_mode();
+  }
+  if (verbose)
+    trace(this, "%s: Time_req value 0x%x, ack_status %d\n", path().c_str(), time_reqs, ack_status ? 1 : 0);
+}
+
+void Component__tbm::abstract_port__doreset__setValue(Signal::State state) {
+  if (state == Signal::Set) reset(0);
+}
+
+// ---- registers ------------------------------------------------------------------
+
+uint32_t Component__tbm::registerRead(uint32_t offset) {
+  const Row* r = row_for_read(offset);
+  if (r == nullptr) {
+    if (verbose) trace(this, "%s: Bad Read @0x%x\n", path().c_str(), offset);
+    return 0;
+  }
+  const uint32_t v = load(*r);
+  if (verbose) trace(this, "%s: R 0x%x @0x%x\n", path().c_str(), v, offset);
+  return v;
+}
+
+void Component__tbm::registerWrite(uint32_t offset, uint32_t v) {
+  if (verbose) trace(this, "%s: W 0x%x @0x%x\n", path().c_str(), v, offset);
+  switch (offset) {
+    case kTBM_SLEEP_MODE_ENABLE_SET:
+      TBM_SLEEP_MODE_ENABLE_OUTPUT |= v;
+      update_tbm_status();
+      return;
+    case kTBM_SLEEP_MODE_ENABLE_CLEAR:
+      TBM_SLEEP_MODE_ENABLE_OUTPUT &= ~v;
+      update_tbm_status();
+      return;
+    case kTBM_CLOCK_RATIO:
+      TBM_CLOCK_RATIO = v;  // no re-evaluation
+      return;
+    case kTBM_MIN_SLEEP_TIME:
+      TBM_MIN_SLEEP_TIME = v;
+      update_tbm_status();
+      return;
+    case kTBM_PRIMARY_CLK_REQ_ADVANCE:
+      TBM_PRIMARY_CLK_REQ_ADVANCE = v;
+      update_tbm_status();
+      return;
+    case kTBM_TIME_REQ_MASK_SET:
+      TBM_TIME_REQ_MASK_OUTPUT |= v;
+      update_tbm_status();
+      return;
+    case kTBM_TIME_REQ_MASK_CLEAR:
+      TBM_TIME_REQ_MASK_OUTPUT &= ~v;
+      update_tbm_status();
+      return;
+    case kTBM_COMPARATOR_INTR_MASK:
+      TBM_COMPARATOR_INTR_MASK = v;
+      update_compartor_mask_status();
+      return;
+    case kTBM_VALID_DELAY:
+      TBM_VALID_DELAY = v;
+      return;
+    default:
+      break;
+  }
+  unsigned n = 0;
+  compare_block::Word w = compare_block::Word::Lsb;
+  if (!compare_block::decode(offset, kComparators, &n, &w)) {
+    // The read-only registers too: nothing changes.
+    if (verbose) trace(this, "%s: Bad Write @0x%x\n", path().c_str(), offset);
+    return;
+  }
+  uint64_t value = 0;
+  const bool commits = compare_block::write({TBM_COMP_VAL_LSB[n], TBM_COMP_VAL_MSB[n], TBM_DELTA_VAL[n]}, w, v, &value);
+  if (!commits) return;
+  if (w == compare_block::Word::Lsb && (n == 0 || n == 4) && verbose)
+    trace(this, "%s new_value = 0x%08lx\n", path().c_str(), ul(value));
+  commit(n, value);
+}
+
+void Component__tbm::commit(unsigned n, uint64_t value) {
+  wake_up_int_time[n] = value;
+  update_tbm_status();
+  TBM_COMPARATOR_FIRED &= ~(1u << n);
+  // The comparator lowers a raised line, and raises it again at once when its
+  // counter has reached the new value (which sets the fired bit again).
+  if (cmp_[n] != nullptr) cmp_[n]->abstract_port__programmed_value__setValue(value);
+}
+
+void Component__tbm::update_compartor_mask_status() {
+  for (unsigned n = 0; n < kComparators; ++n)
+    if (cmp_[n] != nullptr) cmp_[n]->mask_interupt(((TBM_COMPARATOR_INTR_MASK >> n) & 1u) == 0);
+}
+
+void Component__tbm::abstract_port__wake_Up_IRQ__setValue(unsigned index, Signal::State state) {
+  if (state == Signal::Set) {
+    if (verbose) trace(this, "%s: wake_Up_IRQ[%u] setValue = %d\n", path().c_str(), index, 0);
+    TBM_COMPARATOR_FIRED |= 1u << index;
+  } else {
+    if (verbose) trace(this, "%s: wake_Up_IRQ[%u] clrValue = %d\n", path().c_str(), index, static_cast<int>(state));
+    TBM_COMPARATOR_FIRED &= ~(1u << index);
+  }
+}
+
+// ---- counting, sleep and wake -------------------------------------------------------
+
+uint64_t Component__tbm::min_wake_up_int_time() const {
+  uint64_t m = wake_up_int_time[0];
+  for (unsigned n = 1; n < kComparators; ++n)
+    if (wake_up_int_time[n] < m) m = wake_up_int_time[n];
+  if (verbose) trace(this, "%s: The min min_wake_up_int_time = 0x%08lx\n", path().c_str(), ul(m));
+  return m;
+}
+
+uint64_t Component__tbm::wake_margin() const {
+  return min_wake_up_int_time() - primary_counter - TBM_MIN_SLEEP_TIME - TBM_PRIMARY_CLK_REQ_ADVANCE -
+         uint64_t(TBM_CLOCK_RATIO) * secondary_counter;
+}
+
+void Component__tbm::request_primary_clock(Signal::State state) {
+  if (primary_clock_request.setValue.implemented()) primary_clock_request.setValue(state);
+}
+
+uint32_t Component__tbm::abstract_port__TIMER_callback_handler__signal(unsigned index) {
+  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Behavior signal \n", path().c_str()); });
+  if (time_stopped) return 1;
+  if (index == (TBM_CR & 1u)) update_counting(1);
+  if (index == kSleepClockTick) update_counting(0);
+  return 1;
+}
+
+void Component__tbm::update_counting(int which) {
+  if (which == 1) {
+    if (TBM_CR == 1) primary_tick();
+  } else {
+    sleep_clock_tick();
+  }
+}
+
+void Component__tbm::primary_tick() {
+  counter_valid.setValue(Signal::Set);  // at every primary tick, not only on a change
+  ++primary_counter;
+  if (__builtin_expect(verbose, 0))
+    cold([this] { trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(), ul(primary_counter)); });
+  // Runs the own latch and the eight comparators, which may raise wake-up
+  // interrupts within this step.
+  counter_value.setValue(primary_counter);
+  if (__builtin_expect(verbose || sleep_enabled(), 0)) decide_sleep();
+}
+
+void Component__tbm::decide_sleep() {
+  if (verbose)
+    trace(this, "%s: Value of (min_wake_up_int_time()- primary_counter) = 0x%08lx\n", path().c_str(),
+          ul(distance()));
+  if (!sleep_enabled()) return;
+  // Signed and strict: a distance of 2^63 or more counts as negative.
+  if (static_cast<int64_t>(distance()) <= static_cast<int64_t>(TBM_MIN_SLEEP_TIME)) return;
+  if (requested()) return;
+  transition_pending = true;
+  if (verbose) trace(this, "%s: Conditions for going to sleep are met\n", path().c_str());
+  request_primary_clock(Signal::Clear);
+  // Tested after the drive: a receiver may have answered at once.
+  if (!ack_status) trigger_sleep_mode();
+}
+
+void Component__tbm::sleep_clock_tick() {
+  ++count_32k;
+  CNTR_32K_bin2gray.setValue(gray(count_32k));
+  if (TBM_CR != 0) return;
+  ++secondary_counter;
+  if (verbose) trace(this, "%s: Secondary counter Counting = 0x%08lx\n", path().c_str(), ul(secondary_counter));
+  const uint64_t margin = wake_margin();
+  if (verbose) trace(this, "%s: Value of tmp = 0x%08lx\n", path().c_str(), ul(margin));
+  if (static_cast<int64_t>(margin) > 0 && sleep_enabled() && !requested()) return;
+  transition_pending = true;
+  if (verbose) trace(this, "%s: Condition for came back on active mode is met\n", path().c_str());
+  request_primary_clock(Signal::Set);
+  if (ack_status) trigger_active_mode();
+}
+
+void Component__tbm::trigger_active_mode() {
+  TBM_CR = 1;
+  transition_pending = false;
+  if (verbose) trace(this, "%s: TBM_CR new value = 0x%x\n", path().c_str(), 1u);
+  primary_counter += uint64_t(TBM_CLOCK_RATIO) * secondary_counter;
+  secondary_counter = 0;
+  counter_valid.setValue(Signal::Set);
+}
+
+void Component__tbm::trigger_sleep_mode() {
+  TBM_CR = 0;
+  transition_pending = false;
+  if (verbose) trace(this, "%s: TBM_CR new value = 0x%x\n", path().c_str(), 0u);
+  counter_valid.setValue(Signal::Clear);
+}
+
+void Component__tbm::update_tbm_status() {
+  if (verbose) trace(this, "%s: Update_tbm_status\n", path().c_str());
+  if (!transition_pending) return;
+  if (TBM_CR == 1) {
+    // A pending sleep stays only while still called for; the distance is
+    // compared unsigned here.
+    if (sleep_enabled() && !requested() && distance() >= TBM_MIN_SLEEP_TIME) return;
+    transition_pending = false;
+    request_primary_clock(Signal::Set);
+  } else if (TBM_CR == 0) {
+    // A pending wake stays only while sleep is disabled, a request is active
+    // and the margin is exactly 0, all at once.
+    if (!sleep_enabled() && requested() && wake_margin() == 0) return;
+    transition_pending = false;
+    request_primary_clock(Signal::Clear);
+  }
+}
+
+void Component__tbm::abstract_port__primary_clock_acknowledge__setValue(Signal::State state) {
+  if (verbose) trace(this, "%s: primary_clock_acknowledge updating = %d\n", path().c_str(), static_cast<int>(state));
+  if (state == Signal::Set) {
+    ack_status = true;
+    if (TBM_CR == 0 && transition_pending) trigger_active_mode();
+  } else {
+    ack_status = false;
+    // A withdrawn primary clock always ends active mode.
+    if (TBM_CR == 1) trigger_sleep_mode();
+  }
+}
+
+void Component__tbm::abstract_port__Time_req__setValue(unsigned index, Signal::State state) {
+  if (verbose)
+    trace(this, "%s: Time_req value setting at index %d state %d\n", path().c_str(), static_cast<int>(index),
+          static_cast<int>(state));
+  const uint32_t bit = 1u << (index % kTimeReqs);
+  if (state == Signal::Set) {
+    if (verbose) trace(this, "Set\n");
+    time_reqs |= bit;
+  } else {
+    if (verbose) trace(this, "Clear\n");
+    time_reqs &= ~bit;
+  }
+  update_tbm_status();
+  if (verbose) trace(this, "%s: time_reqs value = 0x%x\n", path().c_str(), time_reqs);
+}
+
+void Component__tbm::abstract_port__TIME_STOP__setValue(Signal::State state) { time_stopped = state == Signal::Set; }
+
+void Component__tbm::abstract_port__counter_value__setValue(uint64_t v) {
+  TBM_CNTR_VAL_MSB = static_cast<uint32_t>(v >> 32);
+  TBM_CNTR_VAL_LSB = static_cast<uint32_t>(v);
+  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Counter_value setting\n", path().c_str()); });
+  CNTR_VAL_bin2gray.setValue(gray(v));
+}
+
+void Component__tbm::abstract_port__counter_valid__setValue(Signal::State state) {
+  if (__builtin_expect(verbose, 0)) trace_counter_valid(state);
+}
+
+void Component__tbm::trace_counter_valid(Signal::State state) const {
+  trace(this, "%s: Counter_valid setValue  = %d\n", path().c_str(), static_cast<int>(state));
+  if (state == Signal::Set)
+    trace(this, "%s: Counter_valid setting value to sg::Signal::Set %d\n", path().c_str(), 0);
+  else if (state == Signal::Clear)
+    trace(this, "%s: Counter_valid setting value to sg::Signal::Clear\n", path().c_str());
+}
+
+}  // namespace PRCMU_NMS
