@@ -30,6 +30,7 @@ targets=(
   "image_list -max_len=4096"
   "bus -max_len=1024 -detect_leaks=0"
   "fuse_file -max_len=16384 -rss_limit_mb=256"
+  "thsens_input -max_len=4096"
 )
 
 mkdir -p "$build/fuzz-findings"
