@@ -40,8 +40,7 @@ void ConnectorBase::report_unbound() const {
   report_undefined_behaviour(port_ ? port_->debugName().c_str() : "(no port)", name_.c_str());
 }
 
-const std::vector<ConnectorBase*>& ConnectorBase::receivers() const {
-  if (epoch_ == port_detail::g_connection_epoch) return receivers_;
+const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
   receivers_.clear();
   if (port_ == nullptr) {
     if (isBound()) receivers_.push_back(const_cast<ConnectorBase*>(this));

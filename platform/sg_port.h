@@ -53,8 +53,13 @@ class ConnectorBase {
   Port* port() const { return port_; }
   const std::string& name() const { return name_; }
 
-  // Behaviours reachable through this connector, in binding order.
-  const std::vector<ConnectorBase*>& receivers() const;
+  // Behaviours reachable through this connector, in binding order.  Inline
+  // while the connection graph is unchanged, so that a drive costs a compare
+  // and a loop.
+  const std::vector<ConnectorBase*>& receivers() const {
+    if (__builtin_expect(epoch_ == port_detail::g_connection_epoch, 1)) return receivers_;
+    return resolve_receivers();
+  }
 
   // Used by Port::addConnector.
   void attach(Port* port, const std::string& name);
@@ -63,6 +68,8 @@ class ConnectorBase {
   void mark_bound();
   void mark_unbound();
   void report_unbound() const;
+  // Looks the receivers up again after a change of the connection graph.
+  const std::vector<ConnectorBase*>& resolve_receivers() const;
 
   // The calling rule of every connector: `call` runs on each receiver (of the
   // connector class Conn) in binding order and the first one's result is the
@@ -79,8 +86,10 @@ class ConnectorBase {
       else return;
     }
     if (r.size() == 1) return call(*static_cast<const Conn*>(r[0]));
+    // By index, reading the list afresh for each receiver: a behaviour that
+    // changes the connection and drives it again refills the list.
     if constexpr (std::is_void_v<R>) {
-      for (ConnectorBase* c : r) call(*static_cast<const Conn*>(c));
+      for (size_t i = 0; i < r.size(); ++i) call(*static_cast<const Conn*>(r[i]));
     } else {
       R result = call(*static_cast<const Conn*>(r[0]));
       for (size_t i = 1; i < r.size(); ++i) call(*static_cast<const Conn*>(r[i]));
@@ -171,6 +180,13 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   }
   // Runs the behaviour bound on this connector itself (which must be bound).
   R call(A... a) const { return invoke_(this, a...); }
+  // True when this connector itself holds the method bound with
+  // bind<Method>(obj): a caller that finds a connection's receivers to be
+  // known behaviours may run them directly, in the same order.
+  template <auto Method, class T>
+  bool isBoundTo(const T* obj) const {
+    return obj_ == static_cast<const void*>(obj) && invoke_ == &call_fixed<T, Method>;
+  }
 
  private:
   using Invoker = R (*)(const SlaveConnector*, A...);

@@ -508,17 +508,18 @@ inline void Scheduler::erase_batch(Batch* b) {
 }
 
 // The batch of the present instant with every other batch of that instant
-// merged into it, out of the queue; null when nothing is due.
+// merged into it, in the front slot (no batch in the heap is due as early);
+// null when nothing is due.
 inline Batch* Scheduler::take_due(uint64_t now) {
   Batch* b = front_;
   if (b != nullptr) {
     if (b->due > now) return nullptr;
-    front_ = nullptr;
-    b->heap_index = Batch::kNowhere;
   } else {
     if (heap_.empty() || heap_[0]->due > now) return nullptr;
     b = heap_[0];
     heap_erase(b);
+    front_ = b;
+    b->heap_index = Batch::kFront;
   }
   while (!heap_.empty() && heap_[0]->due <= now) {
     Batch* more = heap_[0];
@@ -795,11 +796,19 @@ __attribute__((always_inline)) inline void Scheduler::deliver(Batch* b, uint64_t
   }
   firing_ = nullptr;
   firing_batch_ = nullptr;
+  // The batch was delivered in the front slot, and arms made meanwhile went
+  // into it (due now) or into the heap (due later); only an arm for an instant
+  // already past could have moved it.  It stays when its next instant is still
+  // the earliest.
   if (b->head == nullptr) {
+    erase_batch(b);
     free_batch(b);
   } else {
     b->due = next;
-    insert_batch(b);
+    if (b != front_ || (!heap_.empty() && heap_[0]->due < next)) {
+      erase_batch(b);
+      insert_batch(b);
+    }
   }
 }
 

@@ -297,15 +297,102 @@ void Component__tbm::update_counting(int which) {
   }
 }
 
+// The own behaviour on counter_value: the register latch and the Gray code.
+__attribute__((always_inline)) inline void Component__tbm::latch_counter(uint64_t v) {
+  TBM_CNTR_VAL_MSB = static_cast<uint32_t>(v >> 32);
+  TBM_CNTR_VAL_LSB = static_cast<uint32_t>(v);
+  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Counter_value setting\n", path().c_str()); });
+  // A Value_64 master with nothing connected sends nothing.
+  if (CNTR_VAL_bin2gray.setValue.implemented()) send_counter_gray(v);
+}
+
+// What counter_value.setValue(value) does, as planned.
+__attribute__((always_inline)) inline void Component__tbm::drive_counter_by_plan(uint64_t value) {
+  if (__builtin_expect(counter_plan_ == CounterPlan::ComparatorsThenLatch, 1)) {
+#pragma GCC unroll 8
+    for (unsigned n = 0; n < kComparators; ++n) cmp_[n]->abstract_port__counter_value__setValue(value);
+    latch_counter(value);
+    return;
+  }
+  for (const CounterStep& s : counter_steps_) {
+    if (s.kind == CounterStep::Comparators) {
+      for (unsigned n = 0; n < kComparators; ++n) cmp_[n]->abstract_port__counter_value__setValue(value);
+    } else if (s.kind == CounterStep::Latch) {
+      latch_counter(value);
+    } else {
+      s.other->call(value);
+    }
+  }
+}
+
 void Component__tbm::primary_tick() {
-  counter_valid.setValue(Signal::Set);  // at every primary tick, not only on a change
-  ++primary_counter;
+  if (__builtin_expect(drives_epoch_ != sg::connection_epoch(), 0)) resolve_tick_drives(sg::connection_epoch());
+  // At every primary tick, not only on a change.
+  if (__builtin_expect(valid_direct_, 1)) {
+    abstract_port__counter_valid__setValue(Signal::Set);
+  } else {
+    drive_counter_valid_through_connector();
+    // A receiver may have changed the connections.
+    if (drives_epoch_ != sg::connection_epoch()) resolve_tick_drives(sg::connection_epoch());
+  }
+  const uint64_t count = ++primary_counter;
   if (__builtin_expect(verbose, 0))
     cold([this] { trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(), ul(primary_counter)); });
   // Runs the own latch and the eight comparators, which may raise wake-up
   // interrupts within this step.
-  counter_value.setValue(primary_counter);
+  if (__builtin_expect(counter_plan_ != CounterPlan::Connector, 1))
+    drive_counter_by_plan(count);
+  else
+    drive_counter_value_through_connector(count);
   if (__builtin_expect(verbose || sleep_enabled(), 0)) decide_sleep();
+}
+
+void Component__tbm::drive_counter_valid_through_connector() { counter_valid.setValue(Signal::Set); }
+
+void Component__tbm::drive_counter_value_through_connector(uint64_t value) { counter_value.setValue(value); }
+
+void Component__tbm::resolve_tick_drives(uint64_t epoch) {
+  drives_epoch_ = epoch;
+  const std::vector<sg::ConnectorBase*>& valid = counter_valid.setValue.receivers();
+  valid_direct_ = valid.size() == 1 && valid[0] == &counter_valid.setValue &&
+                  counter_valid.setValue.isBoundTo<&Component__tbm::abstract_port__counter_valid__setValue>(this);
+  plan_counter_value();
+}
+
+void Component__tbm::plan_counter_value() {
+  using Value64 = sg::SlaveConnector<void(uint64_t)>;
+  counter_plan_ = CounterPlan::Connector;
+  counter_steps_.clear();
+  const std::vector<sg::ConnectorBase*>& r = counter_value.setValue.receivers();
+  bool comparators = false;
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (r[i] == &counter_value.setValue) {
+      if (!counter_value.setValue.isBoundTo<&Component__tbm::abstract_port__counter_value__setValue>(this)) return;
+      counter_steps_.push_back({CounterStep::Latch, nullptr});
+      continue;
+    }
+    bool own_child = false;
+    for (Component__comparator* c : cmp_) own_child = own_child || (c != nullptr && r[i] == &c->counter_value.setValue);
+    if (!own_child) {
+      counter_steps_.push_back({CounterStep::Other, static_cast<const Value64*>(r[i])});
+      continue;
+    }
+    // The comparators must follow each other in index order, each bound to
+    // its own behaviour.
+    if (comparators || r.size() - i < kComparators) return;
+    for (unsigned n = 0; n < kComparators; ++n) {
+      if (cmp_[n] == nullptr || r[i + n] != &cmp_[n]->counter_value.setValue ||
+          !cmp_[n]->counter_value.setValue.isBoundTo<&Component__comparator::abstract_port__counter_value__setValue>(
+              cmp_[n]))
+        return;
+    }
+    comparators = true;
+    counter_steps_.push_back({CounterStep::Comparators, nullptr});
+    i += kComparators - 1;
+  }
+  const bool usual = counter_steps_.size() == 2 && counter_steps_[0].kind == CounterStep::Comparators &&
+                     counter_steps_[1].kind == CounterStep::Latch;
+  counter_plan_ = usual ? CounterPlan::ComparatorsThenLatch : CounterPlan::Steps;
 }
 
 void Component__tbm::decide_sleep() {
@@ -402,12 +489,9 @@ void Component__tbm::abstract_port__Time_req__setValue(unsigned index, Signal::S
 
 void Component__tbm::abstract_port__TIME_STOP__setValue(Signal::State state) { time_stopped = state == Signal::Set; }
 
-void Component__tbm::abstract_port__counter_value__setValue(uint64_t v) {
-  TBM_CNTR_VAL_MSB = static_cast<uint32_t>(v >> 32);
-  TBM_CNTR_VAL_LSB = static_cast<uint32_t>(v);
-  if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Counter_value setting\n", path().c_str()); });
-  CNTR_VAL_bin2gray.setValue(gray(v));
-}
+void Component__tbm::abstract_port__counter_value__setValue(uint64_t v) { latch_counter(v); }
+
+void Component__tbm::send_counter_gray(uint64_t count) { CNTR_VAL_bin2gray.setValue(gray(count)); }
 
 void Component__tbm::abstract_port__counter_valid__setValue(Signal::State state) {
   if (__builtin_expect(verbose, 0)) trace_counter_valid(state);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/register_device.h"
 #include "platform/timing.h"
@@ -166,6 +167,27 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
     f();
   }
   __attribute__((cold, noinline)) void trace_counter_valid(sg::Signal::State state) const;
+  // The drives of a primary tick, planned from the connections as they stood
+  // at drives_epoch_.  counter_valid reaching only the own behaviour is run
+  // as a direct call.  The receivers of counter_value become a list of steps
+  // in binding order: the own latch and the eight comparators (as one block,
+  // in index order) are called directly, any other receiver through its
+  // connector; a connection of another shape is driven through the connector.
+  struct CounterStep {
+    enum Kind : uint8_t { Latch, Comparators, Other } kind;
+    const sg::SlaveConnector<void(uint64_t)>* other;
+  };
+  // How a tick drives counter_value: through the connector, the comparators
+  // then the latch (the connection as the time base builds it), or step by
+  // step.
+  enum class CounterPlan : uint8_t { Connector, ComparatorsThenLatch, Steps };
+  void resolve_tick_drives(uint64_t epoch);
+  void plan_counter_value();
+  void latch_counter(uint64_t value);
+  void drive_counter_by_plan(uint64_t value);
+  __attribute__((noinline)) void drive_counter_valid_through_connector();
+  __attribute__((noinline)) void drive_counter_value_through_connector(uint64_t value);
+  __attribute__((noinline)) void send_counter_gray(uint64_t count);
   void commit(unsigned n, uint64_t value);
   bool sleep_enabled() const { return TBM_SLEEP_MODE_ENABLE_OUTPUT == kSleepEnabled; }
   bool requested() const { return (time_reqs & TBM_TIME_REQ_MASK_OUTPUT) != 0; }
@@ -175,6 +197,10 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
   std::string path() const { return getInstancePath(); }
 
   Component__comparator* cmp_[kComparators] = {};
+  uint64_t drives_epoch_ = 0;  // 0: never resolved (the connection epoch starts at 1)
+  bool valid_direct_ = false;
+  CounterPlan counter_plan_ = CounterPlan::Connector;
+  std::vector<CounterStep> counter_steps_;
 };
 
 }  // namespace PRCMU_NMS

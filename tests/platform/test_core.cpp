@@ -68,6 +68,38 @@ TEST_F(CoreTest, DisconnectAndDestructionUpdateTheReceivers) {
   EXPECT_TRUE(master.setValue.empty());
 }
 
+// A behaviour that joins more receivers to the connection and drives it
+// again, while the outer drive is still running, is served safely: the nested
+// drive reaches the new list, and the outer one goes on along the list as it
+// now stands.
+TEST_F(CoreTest, ABehaviourMayChangeTheConnectionAndDriveItAgain) {
+  PRCMU__Value master, first, second;
+  std::vector<PRCMU__Value> more(6);
+  Recorder r;
+  bool joined = false;
+  first.setValue.bind([&](uint32_t v) {
+    r.seen.emplace_back(1, v);
+    if (joined) return;
+    joined = true;
+    for (size_t i = 0; i < more.size(); ++i) {
+      r.bind(more[i], 10 + static_cast<int>(i));
+      master.connectTo(more[i]);
+    }
+    master.setValue(v + 1);
+  });
+  r.bind(second, 2);
+  master.connectTo(first);
+  master.connectTo(second);
+  master.setValue(5);
+  // The nested drive of 6 reached all eight; the outer drive of 5 reached the
+  // first receiver, then went on with the list of eight from its second place.
+  std::vector<std::pair<int, uint32_t>> expected = {{1, 5}, {1, 6}, {2, 6}};
+  for (int i = 0; i < 6; ++i) expected.emplace_back(10 + i, 6u);
+  expected.emplace_back(2, 5u);
+  for (int i = 0; i < 6; ++i) expected.emplace_back(10 + i, 5u);
+  EXPECT_EQ(r.seen, expected);
+}
+
 TEST_F(CoreTest, UnboundCallsAreQuietForValuesAndReportedOtherwise) {
   PRCMU__Value value;
   PRCMU__Signal signal;

@@ -207,6 +207,77 @@ TEST(TbmWake, FoldShowsInTheCounterRegisterOnlyAtTheNextTick) {
   EXPECT_EQ(b.read(kCntrLsb), 1207u);
 }
 
+// ---- what a primary tick drives -----------------------------------------------------
+
+// With nothing but the time base on counter_valid and counter_value, a tick
+// still runs the own counter_valid behaviour, the eight comparators and the
+// own latch.
+TEST(TbmTickDrives, OwnBehavioursRunWithNothingElseConnected) {
+  harness::TraceCapture traces;
+  auto tbm = harness::build<Component__tbm>(harness::params({{"verbose", "1"}, {"start_tbm", "1"}}),
+                                            harness::Stage::Initialised, "TBM");
+  ASSERT_TRUE(*tbm);
+  harness::Clock clock;
+  ASSERT_TRUE(clock.attach(tbm->port("clk_in")));
+  clock.set(1000);
+  tbm->control.reset(0);
+  traces.clear();
+  TbmBench::run_for(primary_ticks(1));
+  const std::vector<std::string> t = traces.texts();
+  const auto at = [&t](const std::string& line) { return std::find(t.begin(), t.end(), line) - t.begin(); };
+  const auto valid = at("TBM: Counter_valid setValue  = 0\n");
+  const auto counting = at("TBM: Primary counter Counting = 0x00000001\n");
+  ASSERT_LT(counting, static_cast<std::ptrdiff_t>(t.size()));
+  EXPECT_LT(valid, counting);
+  EXPECT_EQ(at("TBM: Counter_valid setting value to sg::Signal::Set 0\n"), valid + 1);
+  // The nine receivers of the count, in the platform's order, right after it.
+  std::vector<std::string> counted(t.begin() + counting + 1, t.begin() + std::min<size_t>(t.size(), counting + 10));
+  std::sort(counted.begin(), counted.end());
+  std::vector<std::string> expected(8, "Comparator counter_value  setting =  0x00000001\n");
+  expected.push_back("TBM: Counter_value setting\n");
+  EXPECT_EQ(counted, expected);
+  EXPECT_EQ((*tbm)->TBM_CNTR_VAL_LSB, 1u);
+  for (const char* n : {"CMP_0", "CMP_7"}) EXPECT_EQ((*tbm)->child_as<Component__comparator>(n)->counter, 1u);
+}
+
+// Receivers joined or left between ticks, or during a tick by a receiver of
+// counter_valid (which is driven first), see the counts from that very tick.
+TEST(TbmTickDrives, ConnectionChangesCountFromTheTickTheyAreMadeIn) {
+  TbmBench b(kStarted);
+  std::vector<uint64_t> late;
+  PRCMU__Value_64 late_port;
+  late_port.setValue.bind([&](uint64_t v) { late.push_back(v); });
+  PRCMU__Signal valid;
+  bool join = false;
+  valid.setValue.bind([&](State) {
+    if (join) {
+      EXPECT_TRUE(late_port.connectTo(b.tbm->port("counter_value")));
+      join = false;
+    }
+  });
+  ASSERT_TRUE(valid.connectTo(b.tbm->port("counter_valid")));
+  b.start(1000);
+  b.run_to(primary_ticks(2));
+  join = true;
+  b.run_to(primary_ticks(4));
+  EXPECT_EQ(late, (std::vector<uint64_t>{3, 4}));
+  ASSERT_TRUE(late_port.disconnectFrom(b.tbm->port("counter_value")));
+  b.run_to(primary_ticks(5));
+  EXPECT_EQ(late, (std::vector<uint64_t>{3, 4}));
+  EXPECT_EQ(b.read(kCntrLsb), 5u);
+
+  // A comparator taken out of the connection no longer counts; the others do.
+  Component__comparator* cmp3 = b.c().child_as<Component__comparator>("CMP_3");
+  ASSERT_TRUE(cmp3->counter_value.disconnectFrom(b.tbm->port("counter_value")));
+  b.run_to(primary_ticks(7));
+  EXPECT_EQ(cmp3->counter, 5u);
+  EXPECT_EQ(b.c().child_as<Component__comparator>("CMP_4")->counter, 7u);
+  EXPECT_EQ(b.read(kCntrLsb), 7u);
+  ASSERT_TRUE(cmp3->counter_value.connectTo(b.tbm->port("counter_value")));
+  b.run_to(primary_ticks(8));
+  EXPECT_EQ(cmp3->counter, 8u);
+}
+
 // ---- withdrawn transitions -----------------------------------------------------------
 
 TEST(TbmWithdraw, PendingSleep) {
