@@ -1,5 +1,7 @@
 #include "catalogue/register_device.h"
 
+#include <string>
+
 namespace PRCMU_NMS {
 namespace register_detail {
 
@@ -24,6 +26,14 @@ void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool w
     trace(c, "%s: TRANSACTION ERROR. Attempt to write @0x%x failed\n", who, offset);
   else
     trace(c, "%s: TRANSACTION ERROR. Attempt to read @0x%x failed\n", who, offset);
+}
+
+void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset) {
+  const std::string who = g.path ? c->getInstancePath() : c->getInstanceName();
+  if (g.access_in_line)
+    trace(c, "%s: %c @0x%x %s\n", who.c_str(), write ? 'W' : 'R', offset, g.text);
+  else
+    trace(c, "%s: %s\n", who.c_str(), g.text);
 }
 
 bool exit_rule_aborts(ExitRule rule) {

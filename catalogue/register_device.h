@@ -100,6 +100,21 @@ struct MissPolicy {
   bool wide_both_halves = false;  // a 64-bit read that hits gets the word in both halves
 };
 
+// ---- the "not fully working" gate ----------------------------------------------
+
+// What a peripheral that serves bus accesses only while it fully works answers
+// one while it does not: the access completes without reaching the registers,
+// a read with `read_value`, after one trace line "<instance>: <text>\n", or
+// "<instance>: R @0x<offset> <text>\n" (W for a write) with `access_in_line`.
+// The instance is named by its path or by its name.  Debug accesses always
+// pass.
+struct NotWorkingGate {
+  const char* text;
+  uint32_t read_value = 0;
+  bool path = true;             // the instance path; false: the instance name
+  bool access_in_line = false;  // the access's direction and offset before the text
+};
+
 namespace register_detail {
 
 template <class D, class = void>
@@ -143,6 +158,7 @@ void trace_read(const sg::ComponentBase* c, const char* who, const char* name, u
 void trace_read_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_write_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool write, uint32_t offset);
+void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset);
 
 // Applies an exit rule: true when the access is to abort.
 bool exit_rule_aborts(ExitRule rule);
@@ -234,6 +250,24 @@ class RegisterDevice : public Skeleton<D> {
   // reached registerWrite, hit or miss, before a miss is answered.
   virtual void after_read(const pv::ReadTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
   virtual void after_write(const pv::WriteTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
+
+  // The gate for refuse_read / refuse_write: a bus access while `works` is
+  // false is answered as `g` says (true); the line is traced when `shown`.
+  bool refuse_not_working(const NotWorkingGate& g, const pv::ReadTransaction& tx, uint32_t offset, bool works,
+                          bool shown, pv::Tx_Result* result, uint32_t* data) {
+    if (tx.isDebug() || works) return false;
+    if (shown) register_detail::trace_not_working(this, g, false, offset);
+    *data = g.read_value;
+    *result = pv::Tx_Result::Done;
+    return true;
+  }
+  bool refuse_not_working(const NotWorkingGate& g, const pv::WriteTransaction& tx, uint32_t offset, bool works,
+                          bool shown, pv::Tx_Result* result) {
+    if (tx.isDebug() || works) return false;
+    if (shown) register_detail::trace_not_working(this, g, true, offset);
+    *result = pv::Tx_Result::Done;
+    return true;
+  }
 
   pv::Tx_Result device_read(pv::ReadTransaction& tx) {
     const uint32_t offset = lanes::offset_of(tx);

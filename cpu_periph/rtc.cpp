@@ -164,23 +164,15 @@ void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_st
 
 // ---- bus gate ----------------------------------------------------------------------
 
-bool C::not_working(bool debug) {
-  if (debug || (ip_state_ != nullptr && ip_state_->fully_works())) return false;
-  trace(this, "%s: not enable\n", getInstancePath().c_str());
-  return true;
+// Refused accesses complete, a read with 0; the line prints whatever verbose says.
+constexpr NotWorkingGate kNotWorking{"not enable", 0, true, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (!not_working(tx.isDebug())) return false;
-  *data = 0;
-  *result = pv::Tx_Result::Done;
-  return true;
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (!not_working(tx.isDebug())) return false;
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
 }
 
 // ---- registers ------------------------------------------------------------------------

@@ -287,6 +287,11 @@ void C::abstract_port__tzsc__routeAccesses(TZSwitch_InputFilter filter, TZSwitch
   normal_access_blocked = filter == TZINPUT_NORMAL && option == TZROUTE_IGNORE;
 }
 
+// While the peripheral does not work, accesses complete, a read with 0, and
+// the line prints whatever verbose says.
+constexpr NotWorkingGate kNotWorking{
+    "Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct", 0, true, true};
+
 bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
   if (tx.isDebug()) return false;
   if (blocks(tx)) {
@@ -294,13 +299,7 @@ bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Resul
     *result = pv::Tx_Result::Abort;
     return true;
   }
-  if (works()) return false;
-  trace(this,
-        "%s: R @0x%x Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct\n",
-        getInstancePath().c_str(), offset);
-  *result = pv::Tx_Result::Done;
-  *data = 0;
-  return true;
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
 }
 
 bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) {
@@ -310,12 +309,7 @@ bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t v
     *result = pv::Tx_Result::Abort;
     return true;
   }
-  if (works()) return false;
-  trace(this,
-        "%s: W @0x%x Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct\n",
-        getInstancePath().c_str(), offset);
-  *result = pv::Tx_Result::Done;
-  return true;
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
 }
 
 // A bus write that named no writable register is warned about before the

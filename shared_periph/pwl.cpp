@@ -152,7 +152,7 @@ uint32_t C::abstract_port__timer_callback_handler__signal() {
 }
 
 uint32_t C::handlePWLSignal() {
-  if (!works()) {
+  if (!fully_works(ip_state_)) {
     if (verbose) trace(this, "%s: IP_STATE: Not Working, Check reset & power \n", name());
     return 0;
   }
@@ -188,19 +188,16 @@ void C::abstract_port__gpio_trxd__setValue(uint32_t value) {
   if (verbose) trace(this, "%s: gpio_pwl = 0x%x\n", name(), gpio_pwl);
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (tx.isDebug() || works()) return false;
-  if (verbose) trace(this, "%s: not enable\n", name());
-  *result = pv::Tx_Result::Done;
-  *data = 0;
-  return true;
+// Refused accesses complete, a read with 0; the line names the instance and
+// prints with verbose.
+constexpr NotWorkingGate kNotWorking{"not enable", 0, false, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result, data);
 }
 
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (tx.isDebug() || works()) return false;
-  if (verbose) trace(this, "%s: not enable\n", name());
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result);
 }
 
 void C::init() {
