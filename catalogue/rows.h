@@ -129,6 +129,15 @@ struct PortRow {
   void (*bind)(D&, unsigned) = nullptr;
 };
 
+// One published port that the skeleton creates and owns, as the port tables of
+// assemblies and placeholders list it; a count above 1 makes an array.
+struct OwnedPort {
+  const char* name;
+  sg::PortDirection direction;
+  PortProto protocol;
+  unsigned count;
+};
+
 // One join: element from_index + k of the source port to element
 // to_index + k of the destination, for k below count.  An empty instance
 // names this component's own port (a port row, published or internal).
@@ -363,6 +372,14 @@ struct Ports {
     r.array = count > 1;
     r.owned = protocol;
     return r;
+  }
+  static PortRow<D> owned(const OwnedPort& p) { return owned(p.name, p.direction, p.protocol, p.count); }
+  // The rows of a table of owned ports, in the table's order.
+  template <class Table>
+  static std::vector<PortRow<D>> owned_rows(const Table& table) {
+    std::vector<PortRow<D>> out;
+    for (const OwnedPort& p : table) out.push_back(owned(p));
+    return out;
   }
 
  private:
