@@ -28,6 +28,14 @@ void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool w
     trace(c, "%s: TRANSACTION ERROR. Attempt to read @0x%x failed\n", who, offset);
 }
 
+void trace_register_read(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset) {
+  trace(c, "%s: registerRead(@0x%lx) = 0x%x\n", who, static_cast<unsigned long>(offset), value);
+}
+
+void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset) {
+  trace(c, "%s: registerWrite(@0x%lx, %x)\n", who, static_cast<unsigned long>(offset), value);
+}
+
 void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset) {
   const std::string who = g.path ? c->getInstancePath() : c->getInstanceName();
   if (g.access_in_line)

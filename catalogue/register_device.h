@@ -158,6 +158,8 @@ void trace_read(const sg::ComponentBase* c, const char* who, const char* name, u
 void trace_read_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_write_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool write, uint32_t offset);
+void trace_register_read(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
+void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
 void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset);
 
 // Applies an exit rule: true when the access is to abort.
@@ -192,8 +194,14 @@ class RegisterDevice : public Skeleton<D> {
   virtual pv::Tx_Result abstract_port__device__debugWrite(pv::WriteTransaction tx) { return device_write(tx); }
 
   // ---- register core -------------------------------------------------------------
-  static const Row* row_for_read(uint32_t offset) { return register_detail::RowIndex<D>::find(offset, false); }
-  static const Row* row_for_write(uint32_t offset) { return register_detail::RowIndex<D>::find(offset, true); }
+  // The row a read (a write) at `offset` names, or null; an offset beyond 32
+  // bits names none.
+  static const Row* row_for_read(uint64_t offset) {
+    return offset <= UINT32_MAX ? register_detail::RowIndex<D>::find(static_cast<uint32_t>(offset), false) : nullptr;
+  }
+  static const Row* row_for_write(uint64_t offset) {
+    return offset <= UINT32_MAX ? register_detail::RowIndex<D>::find(static_cast<uint32_t>(offset), true) : nullptr;
+  }
 
   // The word a read of the row returns (0 for a strobe).
   uint32_t load(const Row& r) { return r.acted() ? r.acted().of(derived()) : 0u; }
@@ -235,6 +243,13 @@ class RegisterDevice : public Skeleton<D> {
   }
   void trace_write_miss(const char* who, uint32_t value, uint32_t offset) const {
     register_detail::trace_write_miss(this, who, value, offset);
+  }
+  // "%s: registerRead(@0x%lx) = 0x%x\n" and "%s: registerWrite(@0x%lx, %x)\n".
+  void trace_register_read(const char* who, uint32_t value, uint64_t offset) const {
+    register_detail::trace_register_read(this, who, value, offset);
+  }
+  void trace_register_write(const char* who, uint32_t value, uint64_t offset) const {
+    register_detail::trace_register_write(this, who, value, offset);
   }
 
  protected:

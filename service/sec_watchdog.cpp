@@ -69,7 +69,7 @@ void C::quiet_outputs() {
 }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   uint32_t value = kUnlisted;
   if (r != nullptr) {
     // The count follows the running counter; otherwise it keeps the last count read.
@@ -77,18 +77,16 @@ uint32_t C::registerRead(uint64_t offset) {
     value = load(*r);
   }
   if (tracing())
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
   if (tracing())
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_write(getInstancePath().c_str(), value, offset);
   // The group decides; an alias that names no row (+1, +2, ...) changes no word.
   const uint64_t base = offset & ~uint64_t(0xF);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_write(offset);
   switch (base) {
     case O::SWD_CONFIG:
       if (r != nullptr) store(*r, value);

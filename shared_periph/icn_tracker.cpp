@@ -68,19 +68,17 @@ const ComponentRows<C>& C::rows() {
 }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   const uint32_t value = r != nullptr ? load(*r) : kMiss;
   if (verbose != 0)
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
   if (verbose != 0)
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+    trace_register_write(getInstancePath().c_str(), value, offset);
+  const Row* r = row_for_write(offset);
   if (r == nullptr) {
     if (verbose != 0)
       trace(this, "%s: registerWrite: unable to write at @0x%lx\n", getInstancePath().c_str(),

@@ -102,7 +102,7 @@ const ComponentRows<C>& C::rows() {
 void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   if (r == nullptr) {
     trace(this, "%s: Access(read) Error: Invalid address 0x%x\n", name(), static_cast<uint32_t>(offset));
     return 0;
@@ -113,7 +113,7 @@ uint32_t C::registerRead(uint64_t offset) {
 }
 
 uint32_t C::registerWrite(uint64_t offset, uint32_t value) {
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_write(offset);
   if (r == nullptr) {
     trace(this, "%s: Access(write) Error: Invalid address 0x%x\n", name(), static_cast<uint32_t>(offset));
     return 1;

@@ -76,15 +76,13 @@ uint32_t C::registerRead(uint64_t offset) {
     default: break;
   }
   if (verbose != 0)
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
   if (verbose != 0)
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_write(getInstancePath().c_str(), value, offset);
   switch (offset) {
     case kCtrl:
       THSENS_CTRL = value & 1u;

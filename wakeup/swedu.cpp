@@ -120,20 +120,18 @@ void C::setState(uint32_t index, bool level) {
 uint32_t C::fifo_head() const { return queue_count != 0 ? queue[queue_head] : 0u; }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   uint32_t value = kUnlisted;
   if (r != nullptr) value = r->hook == kFifoHead ? fifo_head() : load(*r);
   if (tracing())
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+    trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
   if (tracing())
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+    trace_register_write(getInstancePath().c_str(), value, offset);
+  const Row* r = row_for_write(offset);
   if (r == nullptr) return;
   switch (r->hook) {
     case kGroupWord:
