@@ -203,6 +203,33 @@ class RegisterDevice : public Skeleton<D> {
     return offset <= UINT32_MAX ? register_detail::RowIndex<D>::find(static_cast<uint32_t>(offset), true) : nullptr;
   }
 
+  // A read served by the rows: the row at `offset` with its word loaded into
+  // `value` and the read traced when `hit_line`; a miss gives null, traced
+  // (with `value` as it stands) when `miss_line`.
+  const Row* read_row(uint32_t offset, uint32_t& value, bool hit_line, bool miss_line) {
+    const Row* r = row_for_read(offset);
+    const char* who = this->getInstanceName().c_str();
+    if (r == nullptr) {
+      if (miss_line) trace_read_miss(who, value, offset);
+      return nullptr;
+    }
+    value = load(*r);
+    if (hit_line) trace_read(who, *r, value, offset);
+    return r;
+  }
+  // The row a write at `offset` names, the write traced when `hit_line`,
+  // before the caller acts on it; a miss gives null, traced when `miss_line`.
+  const Row* write_row(uint32_t offset, uint32_t value, bool hit_line, bool miss_line) const {
+    const Row* r = row_for_write(offset);
+    const char* who = this->getInstanceName().c_str();
+    if (r == nullptr) {
+      if (miss_line) trace_write_miss(who, value, offset);
+      return nullptr;
+    }
+    if (hit_line) trace_write(who, *r, value, offset);
+    return r;
+  }
+
   // The word a read of the row returns (0 for a strobe).
   uint32_t load(const Row& r) { return r.acted() ? r.acted().of(derived()) : 0u; }
   // A write of v by the row's kind: a word keeps v & mask; set ORs, clear

@@ -281,6 +281,21 @@ struct RegisterRow {
   const WordRef<D>& acted() const { return target ? target : word; }
 };
 
+// A Word row: its own word `w` and that word's reset value, the directions it
+// serves and the bits a write keeps.
+template <class D>
+RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value, WordRef<D> w,
+                        RegAccess access = RegAccess::RW, uint32_t mask = 0xFFFFFFFFu) {
+  RegisterRow<D> r;
+  r.offset = offset;
+  r.name = name;
+  r.reset_value = reset_value;
+  r.word = w;
+  r.access = access;
+  r.mask = mask;
+  return r;
+}
+
 // A group of four at `base` on `word` (+0 write, +4 OR, +8 AND-NOT, +0xC XOR,
 // the three aliases write-only), each keeping the bits of `mask`.
 template <class D>

@@ -58,12 +58,7 @@ uint32_t next_bcd_year(uint32_t v) {
 
 RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access,
                    const char* description) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word;
-  r.access = access;
+  RegisterRow<C> r = word_row(offset, name, reset, word, access);
   r.description = description;
   return r;
 }

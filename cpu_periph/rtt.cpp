@@ -24,16 +24,6 @@ void stop_if_asked() {
   if (tlm_message::m_exit_error_level == kExitStop) sg::request_stop();
 }
 
-RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word;
-  r.access = access;
-  return r;
-}
-
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
@@ -44,16 +34,16 @@ const ComponentRows<C>& C::rows() {
     constexpr RegAccess RW = RegAccess::RW;
     constexpr RegAccess RO = RegAccess::RO;
     t.registers = {
-        reg(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
-        reg(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
-        reg(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
-        reg(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
-        reg(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
-        reg(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
-        reg(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
-        reg(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
-        reg(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
-        reg(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
+        word_row(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
+        word_row(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
+        word_row(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
+        word_row(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
+        word_row(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
+        word_row(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
+        word_row(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
+        word_row(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
+        word_row(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
+        word_row(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
     };
     t.ports = {
         P::master<&C::intr>("intr"),

@@ -11,11 +11,7 @@ enum Hook : int { kRead = 0, kAck = 1, kClear = 2 };
 
 // A register read at its own offset (listed in the debug view).
 RegisterRow<C> readable(uint32_t offset, const char* name, WordRef<C> w, const char* description) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.word = w;
-  r.access = RegAccess::RO;
+  RegisterRow<C> r = word_row(offset, name, 0, w, RegAccess::RO);
   r.description = description;
   return r;
 }

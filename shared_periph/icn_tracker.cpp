@@ -21,12 +21,7 @@ const ComponentRows<C>& C::rows() {
     // its set alias at +8.
     auto group = [&t](uint32_t offset, const char* name, const char* clear, const char* set, WordRef<C> w,
                       uint32_t bits) {
-      RegisterRow<C> value;
-      value.offset = offset;
-      value.name = name;
-      value.word = w;
-      value.access = RegAccess::RO;
-      t.registers.push_back(value);
+      t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
       RegisterRow<C> alias;
       alias.access = RegAccess::WO;
       alias.target = w;
@@ -41,12 +36,7 @@ const ComponentRows<C>& C::rows() {
       t.registers.push_back(alias);
     };
     auto status = [&t](uint32_t offset, const char* name, WordRef<C> w) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.access = RegAccess::RO;
-      t.registers.push_back(row);
+      t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
     };
     group(0x00, "ICN_TRACKER_GLOBAL_IT", "ICN_TRACKER_GLOBAL_IT_CLR", "ICN_TRACKER_GLOBAL_IT_SET",
           word<&C::ICN_TRACKER_GLOBAL_IT>(), kGlobalBits);

@@ -43,12 +43,7 @@ const ComponentRows<C>& C::rows() {
     // Every word resets to 0 here; the own reset loads the identification.
     auto reg = [](uint32_t offset, const char* name, WordRef<C> w, uint32_t field, RegAccess access,
                   const char* description) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.mask = field;
-      row.access = access;
+      RegisterRow<C> row = word_row(offset, name, 0, w, access, field);
       row.description = description;
       return row;
     };

@@ -78,23 +78,10 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
     return r;
   }
 
-  bool registerRead(uint32_t offset, uint32_t* value) {
-    const RegisterRow<C>* r = this->row_for_read(offset);
-    if (r == nullptr) {
-      this->trace_read_miss(this->getInstanceName().c_str(), *value, offset);
-      return false;
-    }
-    *value = this->load(*r);
-    this->trace_read(this->getInstanceName().c_str(), *r, *value, offset);
-    return true;
-  }
+  bool registerRead(uint32_t offset, uint32_t* value) { return this->read_row(offset, *value, true, true) != nullptr; }
   bool registerWrite(uint32_t offset, uint32_t value) {
-    const RegisterRow<C>* r = this->row_for_write(offset);
-    if (r == nullptr) {
-      this->trace_write_miss(this->getInstanceName().c_str(), value, offset);
-      return false;
-    }
-    this->trace_write(this->getInstanceName().c_str(), *r, value, offset);
+    const RegisterRow<C>* r = this->write_row(offset, value, true, true);
+    if (r == nullptr) return false;
     this->store(*r, value);
     if (r->hook == 1) ++strobes;
     return true;
