@@ -22,12 +22,7 @@ const ComponentRows<C>& C::rows() {
     append(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
     append(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
                                          word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
-    RegisterRow<C> count;
-    count.offset = O::SWD_COUNT;
-    count.name = "SWD_COUNT";
-    count.word = word<&C::latched_count>();
-    count.access = RegAccess::RO;
-    t.registers.push_back(count);
+    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>(), RegAccess::RO));
 
     t.ports = {
         bus_port(),

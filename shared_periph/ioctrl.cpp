@@ -61,14 +61,10 @@ const ComponentRows<C>& C::rows() {
     // writes ANDed with reg_mask.
     auto stored = [&regs](uint32_t offset, const char* name, WordRef<C> w, uint32_t C::*reset_from, bool masked,
                           int hook, const char* description, RegAccess access = RegAccess::RW) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
+      RegisterRow<C> row = word_row(offset, name, 0, w, access);
       row.reset_from = reset_from;
       row.mask_from = masked ? &C::reg_mask : nullptr;
       row.hook = hook;
-      row.access = access;
       row.description = description;
       regs.push_back(row);
     };
