@@ -44,7 +44,9 @@ void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, boo
     trace(c, "%s: %s\n", who.c_str(), g.text);
 }
 
-bool exit_rule_aborts(ExitRule rule) {
+}  // namespace register_detail
+
+bool apply_exit_rule(ExitRule rule) {
   const unsigned int level = zqm_tlm_message::tlm_message::m_exit_error_level;
   switch (rule) {
     case ExitRule::None:
@@ -61,5 +63,4 @@ bool exit_rule_aborts(ExitRule rule) {
   return false;
 }
 
-}  // namespace register_detail
 }  // namespace PRCMU_NMS

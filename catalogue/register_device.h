@@ -90,6 +90,10 @@ enum class ExitRule : uint8_t { None, Stop, StopOrAbort, Abort };
 // bus read's miss value.
 enum class DebugMiss : uint8_t { Zero, Untouched, ReadValue };
 
+// Applies an exit rule to a reported access: asks the simulation to stop
+// where the rule says; true when the access is to abort.
+bool apply_exit_rule(ExitRule rule);
+
 struct MissPolicy {
   uint32_t read_value = 0xDEADBEEFu;  // data of a missed bus read
   ExitRule read = ExitRule::StopOrAbort;
@@ -161,9 +165,6 @@ void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool w
 void trace_register_read(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
 void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
 void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset);
-
-// Applies an exit rule: true when the access is to abort.
-bool exit_rule_aborts(ExitRule rule);
 
 }  // namespace register_detail
 
@@ -340,7 +341,7 @@ class RegisterDevice : public Skeleton<D> {
     const MissPolicy& p = policy();
     if (p.error_lines) register_detail::trace_transaction_error(this, this->getInstanceName().c_str(), true, offset);
     if (tx.isDebug()) return pv::Tx_Result::Done;
-    return register_detail::exit_rule_aborts(p.write) ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
+    return apply_exit_rule(p.write) ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
   }
 
  private:
@@ -392,7 +393,7 @@ class RegisterDevice : public Skeleton<D> {
       else if (p.debug_read == DebugMiss::ReadValue) lanes::put_word(tx, p.read_value, offset);
       return pv::Tx_Result::Done;
     }
-    const bool abort = register_detail::exit_rule_aborts(p.read);
+    const bool abort = apply_exit_rule(p.read);
     if (!abort || p.data_on_abort) lanes::put_word(tx, p.read_value, offset);
     return abort ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
   }

@@ -1,6 +1,5 @@
 #include "cpu_periph/rtt.h"
 
-#include "platform/kernel_services.h"
 #include "platform/pv_components.h"
 #include "platform/tlm_message.h"
 
@@ -16,13 +15,6 @@ constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x18, 0x00, 0x0D, 0xF0
 // What a read of an offset without a register gives.
 constexpr uint32_t kUnlistedRead = 0xFF;
 constexpr unsigned int kWarningLevel = 1;
-constexpr unsigned int kExitStop = 1;
-
-// The message library's exit error level 1 stops the simulation after a
-// reported access; the access itself completes at every level.
-void stop_if_asked() {
-  if (tlm_message::m_exit_error_level == kExitStop) sg::request_stop();
-}
 
 }  // namespace
 
@@ -133,7 +125,7 @@ uint32_t C::registerRead(uint32_t offset) {
       } else {
         // RTT_ICR, unlisted and unaligned offsets.
         tlm_message::global_warning_report(kWarningLevel, "RTT: R bits @0x%x\n", offset);
-        stop_if_asked();
+        apply_exit_rule(ExitRule::Stop);
         v = kUnlistedRead;
       }
       break;
@@ -149,7 +141,7 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       if (timer_control.isSet()) {
         tlm_message::global_warning_report(kWarningLevel, "%s: try to write in RTT_CTCR while timer is enable\n",
                                            name());
-        stop_if_asked();
+        apply_exit_rule(ExitRule::Stop);
         return;
       }
       RTT_CTCR = v;
@@ -193,7 +185,7 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       return;
     default:
       tlm_message::global_warning_report(kWarningLevel, "RTT: W @0x%x 0x%x\n", offset, v);
-      stop_if_asked();
+      apply_exit_rule(ExitRule::Stop);
       return;
   }
 }

@@ -15,9 +15,6 @@ using zqm_tlm_message::tlm_message;
 
 namespace {
 
-// A refused access in the message library's exit error levels.
-constexpr unsigned int kExitStop = 1;   // ask the simulation to stop, then complete
-constexpr unsigned int kExitAbort = 2;  // abort the access
 constexpr uint32_t kRefusedRead = 0xDEADBEEFu;
 constexpr unsigned int kWarningLevel = 10;
 
@@ -308,9 +305,8 @@ pv::Tx_Result C::bus_read(pv::ReadTransaction& tx, uint32_t dummy) {
   }
   tlm_message::global_warning_report(kWarningLevel, "%s: component not supported: R %d bits @0x%x\n", name(),
                                      static_cast<int>(tx.getAccessBitWidth()), offset);
-  const unsigned int level = tlm_message::m_exit_error_level;
-  if (level == kExitAbort) return pv::Tx_Result::Abort;
-  if (level == kExitStop) sg::request_stop();
+  // Exit error level 1 asks for a stop and completes, 2 aborts.
+  if (apply_exit_rule(ExitRule::StopOrAbort)) return pv::Tx_Result::Abort;
   lanes::put_word(tx, dummy, offset);
   return pv::Tx_Result::Done;
 }
@@ -324,9 +320,7 @@ pv::Tx_Result C::bus_write(pv::WriteTransaction& tx) {
   }
   tlm_message::global_warning_report(kWarningLevel, "%s: component not supported: W %d bits 0x%x @0x%x\n", name(),
                                      static_cast<int>(tx.getAccessBitWidth()), v, offset);
-  const unsigned int level = tlm_message::m_exit_error_level;
-  if (level == kExitAbort) return pv::Tx_Result::Abort;
-  if (level == kExitStop) sg::request_stop();
+  if (apply_exit_rule(ExitRule::StopOrAbort)) return pv::Tx_Result::Abort;
   return pv::Tx_Result::Done;
 }
 
