@@ -71,14 +71,12 @@ uint32_t C::registerRead(uint64_t offset) {
     if (r->offset == O::SWD_COUNT && counter_control.isSet()) latched_count = counter_control.remaining();
     value = load(*r);
   }
-  if (tracing())
-    trace_register_read(getInstancePath().c_str(), value, offset);
+  if (tracing()) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (tracing())
-    trace_register_write(getInstancePath().c_str(), value, offset);
+  if (tracing()) trace_register_write(getInstancePath().c_str(), value, offset);
   // The group decides; an alias that names no row (+1, +2, ...) changes no word.
   const uint64_t base = offset & ~uint64_t(0xF);
   const Row* r = row_for_write(offset);

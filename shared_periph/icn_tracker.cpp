@@ -60,14 +60,12 @@ const ComponentRows<C>& C::rows() {
 uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
   const uint32_t value = r != nullptr ? load(*r) : kMiss;
-  if (verbose != 0)
-    trace_register_read(getInstancePath().c_str(), value, offset);
+  if (verbose != 0) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (verbose != 0)
-    trace_register_write(getInstancePath().c_str(), value, offset);
+  if (verbose != 0) trace_register_write(getInstancePath().c_str(), value, offset);
   const Row* r = row_for_write(offset);
   if (r == nullptr) {
     if (verbose != 0)

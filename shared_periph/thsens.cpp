@@ -66,14 +66,12 @@ uint32_t C::registerRead(uint64_t offset) {
     case kTemp: value = THSENS_TEMP; break;
     default: break;
   }
-  if (verbose != 0)
-    trace_register_read(getInstancePath().c_str(), value, offset);
+  if (verbose != 0) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (verbose != 0)
-    trace_register_write(getInstancePath().c_str(), value, offset);
+  if (verbose != 0) trace_register_write(getInstancePath().c_str(), value, offset);
   switch (offset) {
     case kCtrl:
       THSENS_CTRL = value & 1u;

@@ -123,14 +123,12 @@ uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
   uint32_t value = kUnlisted;
   if (r != nullptr) value = r->hook == kFifoHead ? fifo_head() : load(*r);
-  if (tracing())
-    trace_register_read(getInstancePath().c_str(), value, offset);
+  if (tracing()) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (tracing())
-    trace_register_write(getInstancePath().c_str(), value, offset);
+  if (tracing()) trace_register_write(getInstancePath().c_str(), value, offset);
   const Row* r = row_for_write(offset);
   if (r == nullptr) return;
   switch (r->hook) {
