@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -318,6 +319,12 @@ std::vector<RegisterRow<D>> group_of_four(uint32_t base, const char* name, WordR
     }
   }
   return out;
+}
+
+// Appends rows (registers, connections, ...) to a table, in their order.
+template <class T, class Rows>
+void append_rows(std::vector<T>& out, const Rows& rows) {
+  out.insert(out.end(), std::begin(rows), std::end(rows));
 }
 
 // ---- the table ------------------------------------------------------------------

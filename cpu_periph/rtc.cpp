@@ -145,7 +145,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("busslave"),       expect<sg::ClockTimer>("timer_ck"),
                   expect<sg::ClockTimer>("timer_t"),         expect<sg::ClockTimer>("timer_wk"),
                   expect<sg::ClockDivider>("clk_ck_divider"), expect<sg::ClockDivider>("clk_t_divider"),

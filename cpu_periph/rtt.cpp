@@ -62,7 +62,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockTimer>("timer"),
                   expect<sg::ClockDivider>("clk_divider"), expect<Component__DeviceState_wr>("ip_state")};
     return t;

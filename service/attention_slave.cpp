@@ -69,7 +69,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    append_rows(t.connections, ip);
     return t;
   }();
   return r;

@@ -137,7 +137,7 @@ const ComponentRows<C>& C::rows() {
     t.ports = Ports<C>::owned_rows(kExported);
     t.connections.push_back({"", "pvbus", 0, "pvbusdecoder", "pvbus_s", 0});
     for (const TimeBase& tb : kTimeBases) add_time_base(t.connections, tb);
-    t.connections.insert(t.connections.end(), std::begin(kConnections), std::end(kConnections));
+    append_rows(t.connections, kConnections);
     t.windows.assign(std::begin(kWindows), std::end(kWindows));
     t.window_control = "tmp_addressmap_control";
     t.expected = {

@@ -93,7 +93,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    append_rows(t.connections, ip);
     t.expected = {expect<Component__DeviceState_wr>("ip_state")};
     return t;
   }();

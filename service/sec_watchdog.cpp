@@ -5,10 +5,6 @@ namespace PRCMU_NMS {
 namespace {
 using C = Component__SEC_WATCHDOG;
 using O = C::Offset;
-
-void append(std::vector<RegisterRow<C>>& out, const std::vector<RegisterRow<C>>& rows) {
-  out.insert(out.end(), rows.begin(), rows.end());
-}
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
@@ -16,12 +12,12 @@ const ComponentRows<C>& C::rows() {
     using P = Ports<C>;
     ComponentRows<C> t("SEC_WATCHDOG");
     t.params = {{"verbose", &C::verbose}};
-    append(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
-                                         kUnprogrammed));
+    append_rows(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
+                                              kUnprogrammed));
     // Only the enable bit is stored.
-    append(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
-    append(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
-                                         word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
+    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
+    append_rows(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
+                                              word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
     t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>(), RegAccess::RO));
 
     t.ports = {
@@ -45,7 +41,7 @@ const ComponentRows<C>& C::rows() {
         {"", "counter_control", 0, "counter_timer", "timer_control", 0},
         {"", "reset_control", 0, "reset_timer", "timer_control", 0},
     };
-    t.connections.insert(t.connections.end(), timers.begin(), timers.end());
+    append_rows(t.connections, timers);
     return t;
   }();
   return r;

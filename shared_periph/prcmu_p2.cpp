@@ -229,7 +229,7 @@ const ComponentRows<C>& C::rows() {
           t.connections.push_back({j.child, j.port, j.first, "", p.name, 0, p.count});
       }
     }
-    t.connections.insert(t.connections.end(), std::begin(kBetweenChildren), std::end(kBetweenChildren));
+    append_rows(t.connections, kBetweenChildren);
     t.windows.assign(std::begin(kWindows), std::end(kWindows));
     t.expected = {
         expect<sg::PVBusDecoder>("pvbusdecoder"),      expect<Component__PRCMU_REG>("PRCMU_REG"),
