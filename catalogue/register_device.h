@@ -4,7 +4,9 @@
 // offset, splits and merges widths and byte lanes, and applies the
 // component's miss policy.  It also holds the register core the components
 // share: the exact (offset, direction) lookup over the register rows, the
-// stores of each row kind, and the common trace texts.
+// stores of each row kind, the common trace texts, the rule of the exit error
+// level for a reported access, and the gate of a peripheral that serves the
+// bus only while it fully works.
 //
 // A component derives from RegisterDevice<Component__X> (itself a Skeleton),
 // places bus_port(), device_port() and bus_joins() in its rows, and gives its
