@@ -36,13 +36,13 @@ class Component_CADI : public sg::CADIBase {
     };
     instance_.push_back(etfr);
     instance_.push_back(RegInfoInstanceSpecific{});
-    // Parameters in catalogue order.
+    // Parameters in catalogue order, each bound to the text or the integer accessors.
     if (component_ != nullptr) {
-      for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos()) {
+      auto add_param = [this](uint32_t param_id, bool text) {
         ParamInfo p;
-        p.id = rec.id;
+        p.id = param_id;
         D* c = component_;
-        if (rec.dataType == eslapi::CADI_PARAM_STRING) {
+        if (text) {
           p.readString = [c](uint32_t id, std::string& v) { return c->parameter_read_string_func(id, v); };
           p.writeString = [c](uint32_t id, const std::string& v) { return c->parameter_write_string_func(id, v); };
         } else {
@@ -50,7 +50,9 @@ class Component_CADI : public sg::CADIBase {
           p.write = [c](uint32_t id, int64_t* v) { return c->parameter_write_func(id, v); };
         }
         params_.push_back(std::move(p));
-      }
+      };
+      for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos())
+        add_param(rec.id, rec.dataType == eslapi::CADI_PARAM_STRING);
       // A parameter the component binds that its catalogue does not publish
       // (a type whose catalogue publishes no target) still gets an entry,
       // reached through the accessors, while the list stays the catalogue's.
@@ -58,17 +60,7 @@ class Component_CADI : public sg::CADIBase {
         bool listed = false;
         for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos()) listed = listed || rec.id == b.id;
         if (listed || b.id == 0) continue;
-        ParamInfo p;
-        p.id = b.id;
-        D* c = component_;
-        if (b.is_text()) {
-          p.readString = [c](uint32_t id, std::string& v) { return c->parameter_read_string_func(id, v); };
-          p.writeString = [c](uint32_t id, const std::string& v) { return c->parameter_write_string_func(id, v); };
-        } else {
-          p.read = [c](uint32_t id, int64_t* v) { return c->parameter_read_func(id, v); };
-          p.write = [c](uint32_t id, int64_t* v) { return c->parameter_write_func(id, v); };
-        }
-        params_.push_back(std::move(p));
+        add_param(b.id, b.is_text());
       }
     }
     params_.push_back(ParamInfo{});

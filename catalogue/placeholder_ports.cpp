@@ -4,6 +4,6 @@ namespace PRCMU_NMS {
 
 // Every type of the catalogue is modelled: no placeholder has ports to
 // publish for its neighbours.
-std::vector<PlaceholderPort> placeholder_ports(const char*) { return {}; }
+std::vector<OwnedPort> placeholder_ports(const char*) { return {}; }
 
 }  // namespace PRCMU_NMS

@@ -11,16 +11,8 @@
 
 namespace PRCMU_NMS {
 
-// One published port of a placeholder; a count above 1 makes an array.
-struct PlaceholderPort {
-  const char* name;
-  sg::PortDirection direction;
-  PortProto protocol;
-  unsigned count;
-};
-
 // The ports of a placeholder type (empty for the types that publish none).
-std::vector<PlaceholderPort> placeholder_ports(const char* type);
+std::vector<OwnedPort> placeholder_ports(const char* type);
 
 template <class D>
 class Placeholder : public Skeleton<D> {
@@ -30,8 +22,7 @@ class Placeholder : public Skeleton<D> {
   static const ComponentRows<D>& rows() {
     static const ComponentRows<D> r = [] {
       ComponentRows<D> t(D::kType);
-      for (const PlaceholderPort& p : placeholder_ports(D::kType))
-        t.ports.push_back(Ports<D>::owned(p.name, p.direction, p.protocol, p.count));
+      t.ports = Ports<D>::owned_rows(placeholder_ports(D::kType));
       return t;
     }();
     return r;

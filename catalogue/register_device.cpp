@@ -1,5 +1,7 @@
 #include "catalogue/register_device.h"
 
+#include <string>
+
 namespace PRCMU_NMS {
 namespace register_detail {
 
@@ -26,7 +28,25 @@ void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool w
     trace(c, "%s: TRANSACTION ERROR. Attempt to read @0x%x failed\n", who, offset);
 }
 
-bool exit_rule_aborts(ExitRule rule) {
+void trace_register_read(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset) {
+  trace(c, "%s: registerRead(@0x%lx) = 0x%x\n", who, static_cast<unsigned long>(offset), value);
+}
+
+void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset) {
+  trace(c, "%s: registerWrite(@0x%lx, %x)\n", who, static_cast<unsigned long>(offset), value);
+}
+
+void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset) {
+  const std::string who = g.path ? c->getInstancePath() : c->getInstanceName();
+  if (g.access_in_line)
+    trace(c, "%s: %c @0x%x %s\n", who.c_str(), write ? 'W' : 'R', offset, g.text);
+  else
+    trace(c, "%s: %s\n", who.c_str(), g.text);
+}
+
+}  // namespace register_detail
+
+bool apply_exit_rule(ExitRule rule) {
   const unsigned int level = zqm_tlm_message::tlm_message::m_exit_error_level;
   switch (rule) {
     case ExitRule::None:
@@ -43,5 +63,4 @@ bool exit_rule_aborts(ExitRule rule) {
   return false;
 }
 
-}  // namespace register_detail
 }  // namespace PRCMU_NMS

@@ -4,7 +4,9 @@
 // offset, splits and merges widths and byte lanes, and applies the
 // component's miss policy.  It also holds the register core the components
 // share: the exact (offset, direction) lookup over the register rows, the
-// stores of each row kind, and the common trace texts.
+// stores of each row kind, the common trace texts, the rule of the exit error
+// level for a reported access, and the gate of a peripheral that serves the
+// bus only while it fully works.
 //
 // A component derives from RegisterDevice<Component__X> (itself a Skeleton),
 // places bus_port(), device_port() and bus_joins() in its rows, and gives its
@@ -90,6 +92,10 @@ enum class ExitRule : uint8_t { None, Stop, StopOrAbort, Abort };
 // bus read's miss value.
 enum class DebugMiss : uint8_t { Zero, Untouched, ReadValue };
 
+// Applies an exit rule to a reported access: asks the simulation to stop
+// where the rule says; true when the access is to abort.
+bool apply_exit_rule(ExitRule rule);
+
 struct MissPolicy {
   uint32_t read_value = 0xDEADBEEFu;  // data of a missed bus read
   ExitRule read = ExitRule::StopOrAbort;
@@ -98,6 +104,21 @@ struct MissPolicy {
   bool data_on_abort = false;  // an aborted read still carries read_value
   bool error_lines = true;     // "TRANSACTION ERROR" lines with the instance name
   bool wide_both_halves = false;  // a 64-bit read that hits gets the word in both halves
+};
+
+// ---- the "not fully working" gate ----------------------------------------------
+
+// What a peripheral that serves bus accesses only while it fully works answers
+// one while it does not: the access completes without reaching the registers,
+// a read with `read_value`, after one trace line "<instance>: <text>\n", or
+// "<instance>: R @0x<offset> <text>\n" (W for a write) with `access_in_line`.
+// The instance is named by its path or by its name.  Debug accesses always
+// pass.
+struct NotWorkingGate {
+  const char* text;
+  uint32_t read_value = 0;
+  bool path = true;             // the instance path; false: the instance name
+  bool access_in_line = false;  // the access's direction and offset before the text
 };
 
 namespace register_detail {
@@ -143,9 +164,9 @@ void trace_read(const sg::ComponentBase* c, const char* who, const char* name, u
 void trace_read_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_write_miss(const sg::ComponentBase* c, const char* who, uint32_t value, uint32_t offset);
 void trace_transaction_error(const sg::ComponentBase* c, const char* who, bool write, uint32_t offset);
-
-// Applies an exit rule: true when the access is to abort.
-bool exit_rule_aborts(ExitRule rule);
+void trace_register_read(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
+void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t value, uint64_t offset);
+void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset);
 
 }  // namespace register_detail
 
@@ -176,8 +197,41 @@ class RegisterDevice : public Skeleton<D> {
   virtual pv::Tx_Result abstract_port__device__debugWrite(pv::WriteTransaction tx) { return device_write(tx); }
 
   // ---- register core -------------------------------------------------------------
-  static const Row* row_for_read(uint32_t offset) { return register_detail::RowIndex<D>::find(offset, false); }
-  static const Row* row_for_write(uint32_t offset) { return register_detail::RowIndex<D>::find(offset, true); }
+  // The row a read (a write) at `offset` names, or null; an offset beyond 32
+  // bits names none.
+  static const Row* row_for_read(uint64_t offset) {
+    return offset <= UINT32_MAX ? register_detail::RowIndex<D>::find(static_cast<uint32_t>(offset), false) : nullptr;
+  }
+  static const Row* row_for_write(uint64_t offset) {
+    return offset <= UINT32_MAX ? register_detail::RowIndex<D>::find(static_cast<uint32_t>(offset), true) : nullptr;
+  }
+
+  // A read served by the rows: the row at `offset` with its word loaded into
+  // `value` and the read traced when `hit_line`; a miss gives null, traced
+  // (with `value` as it stands) when `miss_line`.
+  const Row* read_row(uint32_t offset, uint32_t& value, bool hit_line, bool miss_line) {
+    const Row* r = row_for_read(offset);
+    const char* who = this->getInstanceName().c_str();
+    if (r == nullptr) {
+      if (miss_line) trace_read_miss(who, value, offset);
+      return nullptr;
+    }
+    value = load(*r);
+    if (hit_line) trace_read(who, *r, value, offset);
+    return r;
+  }
+  // The row a write at `offset` names, the write traced when `hit_line`,
+  // before the caller acts on it; a miss gives null, traced when `miss_line`.
+  const Row* write_row(uint32_t offset, uint32_t value, bool hit_line, bool miss_line) const {
+    const Row* r = row_for_write(offset);
+    const char* who = this->getInstanceName().c_str();
+    if (r == nullptr) {
+      if (miss_line) trace_write_miss(who, value, offset);
+      return nullptr;
+    }
+    if (hit_line) trace_write(who, *r, value, offset);
+    return r;
+  }
 
   // The word a read of the row returns (0 for a strobe).
   uint32_t load(const Row& r) { return r.acted() ? r.acted().of(derived()) : 0u; }
@@ -220,6 +274,13 @@ class RegisterDevice : public Skeleton<D> {
   void trace_write_miss(const char* who, uint32_t value, uint32_t offset) const {
     register_detail::trace_write_miss(this, who, value, offset);
   }
+  // "%s: registerRead(@0x%lx) = 0x%x\n" and "%s: registerWrite(@0x%lx, %x)\n".
+  void trace_register_read(const char* who, uint32_t value, uint64_t offset) const {
+    register_detail::trace_register_read(this, who, value, offset);
+  }
+  void trace_register_write(const char* who, uint32_t value, uint64_t offset) const {
+    register_detail::trace_register_write(this, who, value, offset);
+  }
 
  protected:
   // Hooks of the device behaviours.  A refusal answers the access without
@@ -234,6 +295,24 @@ class RegisterDevice : public Skeleton<D> {
   // reached registerWrite, hit or miss, before a miss is answered.
   virtual void after_read(const pv::ReadTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
   virtual void after_write(const pv::WriteTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
+
+  // The gate for refuse_read / refuse_write: a bus access while `works` is
+  // false is answered as `g` says (true); the line is traced when `shown`.
+  bool refuse_not_working(const NotWorkingGate& g, const pv::ReadTransaction& tx, uint32_t offset, bool works,
+                          bool shown, pv::Tx_Result* result, uint32_t* data) {
+    if (tx.isDebug() || works) return false;
+    if (shown) register_detail::trace_not_working(this, g, false, offset);
+    *data = g.read_value;
+    *result = pv::Tx_Result::Done;
+    return true;
+  }
+  bool refuse_not_working(const NotWorkingGate& g, const pv::WriteTransaction& tx, uint32_t offset, bool works,
+                          bool shown, pv::Tx_Result* result) {
+    if (tx.isDebug() || works) return false;
+    if (shown) register_detail::trace_not_working(this, g, true, offset);
+    *result = pv::Tx_Result::Done;
+    return true;
+  }
 
   pv::Tx_Result device_read(pv::ReadTransaction& tx) {
     const uint32_t offset = lanes::offset_of(tx);
@@ -264,7 +343,7 @@ class RegisterDevice : public Skeleton<D> {
     const MissPolicy& p = policy();
     if (p.error_lines) register_detail::trace_transaction_error(this, this->getInstanceName().c_str(), true, offset);
     if (tx.isDebug()) return pv::Tx_Result::Done;
-    return register_detail::exit_rule_aborts(p.write) ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
+    return apply_exit_rule(p.write) ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
   }
 
  private:
@@ -316,7 +395,7 @@ class RegisterDevice : public Skeleton<D> {
       else if (p.debug_read == DebugMiss::ReadValue) lanes::put_word(tx, p.read_value, offset);
       return pv::Tx_Result::Done;
     }
-    const bool abort = register_detail::exit_rule_aborts(p.read);
+    const bool abort = apply_exit_rule(p.read);
     if (!abort || p.data_on_abort) lanes::put_word(tx, p.read_value, offset);
     return abort ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
   }

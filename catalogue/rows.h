@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -127,6 +128,15 @@ struct PortRow {
   sg::Port* (*member)(D&, unsigned) = nullptr;
   PortProto owned = PortProto::Signal;
   void (*bind)(D&, unsigned) = nullptr;
+};
+
+// One published port that the skeleton creates and owns, as the port tables of
+// assemblies and placeholders list it; a count above 1 makes an array.
+struct OwnedPort {
+  const char* name;
+  sg::PortDirection direction;
+  PortProto protocol;
+  unsigned count;
 };
 
 // One join: element from_index + k of the source port to element
@@ -272,6 +282,21 @@ struct RegisterRow {
   const WordRef<D>& acted() const { return target ? target : word; }
 };
 
+// A Word row: its own word `w` and that word's reset value, the directions it
+// serves and the bits a write keeps.
+template <class D>
+RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value, WordRef<D> w,
+                        RegAccess access = RegAccess::RW, uint32_t mask = 0xFFFFFFFFu) {
+  RegisterRow<D> r;
+  r.offset = offset;
+  r.name = name;
+  r.reset_value = reset_value;
+  r.word = w;
+  r.access = access;
+  r.mask = mask;
+  return r;
+}
+
 // A group of four at `base` on `word` (+0 write, +4 OR, +8 AND-NOT, +0xC XOR,
 // the three aliases write-only), each keeping the bits of `mask`.
 template <class D>
@@ -294,6 +319,12 @@ std::vector<RegisterRow<D>> group_of_four(uint32_t base, const char* name, WordR
     }
   }
   return out;
+}
+
+// Appends rows (registers, connections, ...) to a table, in their order.
+template <class T, class Rows>
+void append_rows(std::vector<T>& out, const Rows& rows) {
+  out.insert(out.end(), std::begin(rows), std::end(rows));
 }
 
 // ---- the table ------------------------------------------------------------------
@@ -363,6 +394,14 @@ struct Ports {
     r.array = count > 1;
     r.owned = protocol;
     return r;
+  }
+  static PortRow<D> owned(const OwnedPort& p) { return owned(p.name, p.direction, p.protocol, p.count); }
+  // The rows of a table of owned ports, in the table's order.
+  template <class Table>
+  static std::vector<PortRow<D>> owned_rows(const Table& table) {
+    std::vector<PortRow<D>> out;
+    for (const OwnedPort& p : table) out.push_back(owned(p));
+    return out;
   }
 
  private:

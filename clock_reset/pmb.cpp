@@ -4,32 +4,17 @@
 
 namespace PRCMU_NMS {
 
-namespace {
-
 using C = Component__PMB;
-
-RegisterRow<C> pmb_register(uint32_t offset, const char* name, uint32_t reset, WordRef<C> w, RegAccess access) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = w;
-  r.access = access;
-  return r;
-}
-
-}  // namespace
 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t("PMB");
     t.params = {{"verbose", &C::verbose}};
     t.registers = {
-        pmb_register(0x5004, "prcm_pmb_sens_ctrl", 0x00000000, word<&C::prcm_pmb_sens_ctrl>(), RegAccess::RW),
-        pmb_register(0x5008, "prcm_pmb_ref_counter", 0xFFFFFFFF, word<&C::prcm_pmb_ref_counter>(), RegAccess::RW),
+        word_row(0x5004, "prcm_pmb_sens_ctrl", 0x00000000, word<&C::prcm_pmb_sens_ctrl>(), RegAccess::RW),
+        word_row(0x5008, "prcm_pmb_ref_counter", 0xFFFFFFFF, word<&C::prcm_pmb_ref_counter>(), RegAccess::RW),
         // Only reset and a debugger change it: a bus write misses.
-        pmb_register(0x500c, "prcm_pmb_sensor_status", 0x00000000, word<&C::prcm_pmb_sensor_status>(),
-                     RegAccess::RO),
+        word_row(0x500c, "prcm_pmb_sensor_status", 0x00000000, word<&C::prcm_pmb_sensor_status>(), RegAccess::RO),
     };
     t.ports = {bus_port(), device_port()};
     t.connections = bus_joins();
@@ -40,25 +25,13 @@ const ComponentRows<C>& C::rows() {
 }
 
 bool C::registerRead(uint32_t offset, uint32_t& value) {
-  const Row* r = row_for_read(offset);
-  if (r == nullptr) {
-    if (verbose != 0) trace_read_miss(getInstanceName().c_str(), value, offset);
-    return false;
-  }
-  value = load(*r);
-  if (verbose != 0) trace_read(getInstanceName().c_str(), *r, value, offset);
-  return true;
+  return read_row(offset, value, verbose != 0, verbose != 0) != nullptr;
 }
 
 bool C::registerWrite(uint32_t offset, uint32_t value) {
-  const Row* r = row_for_write(offset);
-  if (r == nullptr) {
-    if (verbose != 0) trace_write_miss(getInstanceName().c_str(), value, offset);
-    return false;
-  }
-  if (verbose != 0) trace_write(getInstanceName().c_str(), *r, value, offset);
-  store(*r, value);
-  return true;
+  const Row* r = write_row(offset, value, verbose != 0, verbose != 0);
+  if (r != nullptr) store(*r, value);
+  return r != nullptr;
 }
 
 }  // namespace PRCMU_NMS

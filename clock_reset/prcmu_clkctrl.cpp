@@ -12,12 +12,7 @@ using Hook = C::Hook;
 // A register with its own word.
 template <uint32_t C::*M>
 RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, RegAccess access, Hook hook) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word<M>();
-  r.access = access;
+  RegisterRow<C> r = word_row(offset, name, reset, word<M>(), access);
   r.hook = static_cast<int>(hook);
   return r;
 }

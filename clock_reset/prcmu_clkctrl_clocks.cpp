@@ -254,22 +254,12 @@ const Lock kLocks[] = {
 // ---- register access ------------------------------------------------------------------
 
 bool C::registerRead(uint32_t offset, uint32_t& value) {
-  const Row* r = row_for_read(offset);
-  if (r == nullptr) {
-    if (verbose != 0) trace_read_miss(getInstanceName().c_str(), value, offset);
-    return false;
-  }
-  value = load(*r);
-  if (verbose != 0) trace_read(getInstanceName().c_str(), *r, value, offset);
-  return true;
+  return read_row(offset, value, verbose != 0, verbose != 0) != nullptr;
 }
 
 bool C::registerWrite(uint32_t offset, uint32_t value) {
-  const Row* r = row_for_write(offset);
-  if (r == nullptr) {
-    if (verbose != 0) trace_write_miss(getInstanceName().c_str(), value, offset);
-  } else {
-    if (verbose != 0) trace_write(getInstanceName().c_str(), *r, value, offset);
+  const Row* r = write_row(offset, value, verbose != 0, verbose != 0);
+  if (r != nullptr) {
     // A word stores the value; a set alias ORs it into its group's value
     // word, a clear alias AND-NOTs it.
     store(*r, value);

@@ -62,16 +62,6 @@ unsigned bank_of(PRCMU__Signal (C::*lines)[C::kLines]) {
   return 0;
 }
 
-RegisterRow<C> plain(uint32_t offset, const char* name, uint32_t reset, WordRef<C> w, RegAccess access) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = w;
-  r.access = access;
-  return r;
-}
-
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
@@ -99,11 +89,12 @@ const ComponentRows<C>& C::rows() {
       clr.offset = k.clr;
       clr.name = name(k.prefix, "_clr");
       clr.kind = RegKind::Clear;
-      RegisterRow<C> val = plain(k.val, name(k.prefix, "_val"), k.reset_value, word<&C::bank_value>(b), RegAccess::RW);
+      RegisterRow<C> val =
+          word_row(k.val, name(k.prefix, "_val"), k.reset_value, word<&C::bank_value>(b), RegAccess::RW);
       val.hook = set.hook;
       regs.insert(regs.end(), {set, clr, val});
     }
-    regs.push_back(plain(0x4220, "prcm_cpu_reset_status", 0x2, word<&C::prcm_cpu_reset_status>(), RegAccess::RO));
+    regs.push_back(word_row(0x4220, "prcm_cpu_reset_status", 0x2, word<&C::prcm_cpu_reset_status>(), RegAccess::RO));
     RegisterRow<C> softrst;
     softrst.offset = 0x4228;
     softrst.name = "prcm_soc_softrst";
@@ -111,8 +102,8 @@ const ComponentRows<C>& C::rows() {
     softrst.kind = RegKind::Strobe;
     softrst.hook = kSoftResetHook;
     regs.push_back(softrst);
-    regs.push_back(plain(0x4238, "prcm_swd_rst_tempo", 0x300, word<&C::prcm_swd_rst_tempo>(), RegAccess::RW));
-    regs.push_back(plain(0x423c, "prcm_ab_rst_tempo", 0x2e0, word<&C::prcm_ab_rst_tempo>(), RegAccess::RW));
+    regs.push_back(word_row(0x4238, "prcm_swd_rst_tempo", 0x300, word<&C::prcm_swd_rst_tempo>(), RegAccess::RW));
+    regs.push_back(word_row(0x423c, "prcm_ab_rst_tempo", 0x2e0, word<&C::prcm_ab_rst_tempo>(), RegAccess::RW));
     // In offset order, which is also the order of the debug view.
     std::stable_sort(regs.begin(), regs.end(),
                      [](const RegisterRow<C>& a, const RegisterRow<C>& b) { return a.offset < b.offset; });
@@ -140,24 +131,14 @@ const ComponentRows<C>& C::rows() {
   return r;
 }
 
+// Misses are traced whatever verbose says.
 bool C::registerRead(uint32_t offset, uint32_t& value) {
-  const Row* r = row_for_read(offset);
-  if (r == nullptr) {
-    trace_read_miss(getInstanceName().c_str(), value, offset);  // whatever verbose says
-    return false;
-  }
-  value = load(*r);
-  if (verbose != 0) trace_read(getInstanceName().c_str(), *r, value, offset);
-  return true;
+  return read_row(offset, value, verbose != 0, true) != nullptr;
 }
 
 bool C::registerWrite(uint32_t offset, uint32_t value) {
-  const Row* r = row_for_write(offset);
-  if (r == nullptr) {
-    trace_write_miss(getInstanceName().c_str(), value, offset);  // whatever verbose says
-    return false;
-  }
-  if (verbose != 0) trace_write(getInstanceName().c_str(), *r, value, offset);
+  const Row* r = write_row(offset, value, verbose != 0, true);
+  if (r == nullptr) return false;
   // Set ORs, clear AND-NOTs, value and storage registers assign.
   store(*r, value);
   if (r->hook >= kBankHook) {

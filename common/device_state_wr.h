@@ -76,4 +76,8 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   std::unique_ptr<IpState::DeviceState> device_state_;
 };
 
+// Whether the peripheral whose device-state child is `state` works now; one
+// whose child is missing does not.
+inline bool fully_works(const Component__DeviceState_wr* state) { return state != nullptr && state->fully_works(); }
+
 }  // namespace PRCMU_NMS

@@ -13,13 +13,7 @@ constexpr sg::PortDirection kSlave = sg::PortDirection::Slave;
 constexpr sg::PortDirection kMaster = sg::PortDirection::Master;
 
 // The exported ports, in publishing order.
-struct ExportedPort {
-  const char* name;
-  sg::PortDirection direction;
-  PortProto protocol;
-  unsigned count;
-};
-constexpr ExportedPort kExported[] = {
+constexpr OwnedPort kExported[] = {
     {"pvbus", kSlave, PortProto::PVBus, 1},
     {"clk_32k", kSlave, PortProto::ClockSignal, 1},
     {"RTC_rtcintr", kMaster, PortProto::Signal, 1},
@@ -110,7 +104,7 @@ const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t("periph_prcmu");
     t.params = {{"scr_secure", &C::scr_secure}};
-    for (const ExportedPort& p : kExported) t.ports.push_back(P::owned(p.name, p.direction, p.protocol, p.count));
+    t.ports = P::owned_rows(kExported);
     t.connections.assign(std::begin(kConnections), std::end(kConnections));
     t.windows.assign(std::begin(kWindows), std::end(kWindows));
     t.expected = {

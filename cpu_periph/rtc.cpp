@@ -58,12 +58,7 @@ uint32_t next_bcd_year(uint32_t v) {
 
 RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access,
                    const char* description) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word;
-  r.access = access;
+  RegisterRow<C> r = word_row(offset, name, reset, word, access);
   r.description = description;
   return r;
 }
@@ -150,7 +145,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("busslave"),       expect<sg::ClockTimer>("timer_ck"),
                   expect<sg::ClockTimer>("timer_t"),         expect<sg::ClockTimer>("timer_wk"),
                   expect<sg::ClockDivider>("clk_ck_divider"), expect<sg::ClockDivider>("clk_t_divider"),
@@ -164,23 +159,15 @@ void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_st
 
 // ---- bus gate ----------------------------------------------------------------------
 
-bool C::not_working(bool debug) {
-  if (debug || (ip_state_ != nullptr && ip_state_->fully_works())) return false;
-  trace(this, "%s: not enable\n", getInstancePath().c_str());
-  return true;
+// Refused accesses complete, a read with 0; the line prints whatever verbose says.
+constexpr NotWorkingGate kNotWorking{"not enable", 0, true, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (!not_working(tx.isDebug())) return false;
-  *data = 0;
-  *result = pv::Tx_Result::Done;
-  return true;
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (!not_working(tx.isDebug())) return false;
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
 }
 
 // ---- registers ------------------------------------------------------------------------

@@ -139,7 +139,6 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
 
  private:
   const char* name() const { return getInstanceName().c_str(); }
-  bool not_working(bool debug);
   // The number of days of `month` in the year that RTC_CWYR holds.
   uint32_t days_in_month(uint32_t month) const;
 

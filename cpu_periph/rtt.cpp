@@ -1,6 +1,5 @@
 #include "cpu_periph/rtt.h"
 
-#include "platform/kernel_services.h"
 #include "platform/pv_components.h"
 #include "platform/tlm_message.h"
 
@@ -16,23 +15,6 @@ constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x18, 0x00, 0x0D, 0xF0
 // What a read of an offset without a register gives.
 constexpr uint32_t kUnlistedRead = 0xFF;
 constexpr unsigned int kWarningLevel = 1;
-constexpr unsigned int kExitStop = 1;
-
-// The message library's exit error level 1 stops the simulation after a
-// reported access; the access itself completes at every level.
-void stop_if_asked() {
-  if (tlm_message::m_exit_error_level == kExitStop) sg::request_stop();
-}
-
-RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word;
-  r.access = access;
-  return r;
-}
 
 }  // namespace
 
@@ -44,16 +26,16 @@ const ComponentRows<C>& C::rows() {
     constexpr RegAccess RW = RegAccess::RW;
     constexpr RegAccess RO = RegAccess::RO;
     t.registers = {
-        reg(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
-        reg(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
-        reg(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
-        reg(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
-        reg(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
-        reg(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
-        reg(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
-        reg(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
-        reg(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
-        reg(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
+        word_row(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
+        word_row(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
+        word_row(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
+        word_row(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
+        word_row(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
+        word_row(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
+        word_row(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
+        word_row(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
+        word_row(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
+        word_row(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
     };
     t.ports = {
         P::master<&C::intr>("intr"),
@@ -80,7 +62,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockTimer>("timer"),
                   expect<sg::ClockDivider>("clk_divider"), expect<Component__DeviceState_wr>("ip_state")};
     return t;
@@ -92,23 +74,15 @@ void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_st
 
 // ---- bus gate ----------------------------------------------------------------------
 
-bool C::not_working(bool debug) {
-  if (debug || (ip_state_ != nullptr && ip_state_->fully_works())) return false;
-  if (verbose) trace(this, "%s: not enable\n", getInstancePath().c_str());
-  return true;
+// Refused accesses complete, a read with 0; the line prints with verbose.
+constexpr NotWorkingGate kNotWorking{"not enable", 0, true, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result, data);
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (!not_working(tx.isDebug())) return false;
-  *data = 0;
-  *result = pv::Tx_Result::Done;
-  return true;
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (!not_working(tx.isDebug())) return false;
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result);
 }
 
 // ---- registers ------------------------------------------------------------------------
@@ -151,7 +125,7 @@ uint32_t C::registerRead(uint32_t offset) {
       } else {
         // RTT_ICR, unlisted and unaligned offsets.
         tlm_message::global_warning_report(kWarningLevel, "RTT: R bits @0x%x\n", offset);
-        stop_if_asked();
+        apply_exit_rule(ExitRule::Stop);
         v = kUnlistedRead;
       }
       break;
@@ -167,7 +141,7 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       if (timer_control.isSet()) {
         tlm_message::global_warning_report(kWarningLevel, "%s: try to write in RTT_CTCR while timer is enable\n",
                                            name());
-        stop_if_asked();
+        apply_exit_rule(ExitRule::Stop);
         return;
       }
       RTT_CTCR = v;
@@ -211,7 +185,7 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       return;
     default:
       tlm_message::global_warning_report(kWarningLevel, "RTT: W @0x%x 0x%x\n", offset, v);
-      stop_if_asked();
+      apply_exit_rule(ExitRule::Stop);
       return;
   }
 }

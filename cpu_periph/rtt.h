@@ -88,7 +88,6 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
 
  private:
   const char* name() const { return getInstanceName().c_str(); }
-  bool not_working(bool debug);
 
   Component__DeviceState_wr* ip_state_ = nullptr;
 };

@@ -15,9 +15,6 @@ using zqm_tlm_message::tlm_message;
 
 namespace {
 
-// A refused access in the message library's exit error levels.
-constexpr unsigned int kExitStop = 1;   // ask the simulation to stop, then complete
-constexpr unsigned int kExitAbort = 2;  // abort the access
 constexpr uint32_t kRefusedRead = 0xDEADBEEFu;
 constexpr unsigned int kWarningLevel = 10;
 
@@ -47,18 +44,6 @@ constexpr uint32_t kSecrCrFuseBits = 0x0007FF3Fu;     // cleared while it is on,
 void set_bit(uint32_t& word, unsigned bit, bool on) {
   if (on) word |= 1u << bit;
   else word &= ~(1u << bit);
-}
-
-RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access,
-                   uint32_t mask = 0xFFFFFFFFu) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = word;
-  r.access = access;
-  r.mask = mask;
-  return r;
 }
 
 // Each line of the fuse file that holds tokens, applied to the component.
@@ -110,59 +95,59 @@ const ComponentRows<C>& C::rows() {
     constexpr RegAccess RW = RegAccess::RW;
     // The debug view lists them in this order.
     t.registers = {
-        reg(kFVR_WR_PLOCK_PRI0, "FVR_WR_PLOCK_PRI0", 0, word<&C::FVR_WR_PLOCK_PRI0>(), RO),
-        reg(kFVR_WR_PLOCK_PRI1, "FVR_WR_PLOCK_PRI1", 0, word<&C::FVR_WR_PLOCK_PRI1>(), RO),
-        reg(kFVR_WR_PLOCK_EXT0, "FVR_WR_PLOCK_EXT0", 0, word<&C::FVR_WR_PLOCK_EXT0>(), RO),
-        reg(kFVR_WR_PLOCK_EXT1, "FVR_WR_PLOCK_EXT1", 0, word<&C::FVR_WR_PLOCK_EXT1>(), RO),
-        reg(kOTP_RD_SLOCK_L, "OTP_RD_SLOCK_L", 0, word<&C::OTP_RD_SLOCK_L>(), RW),
-        reg(kOTP_RD_SLOCK_H, "OTP_RD_SLOCK_H", 0, word<&C::OTP_RD_SLOCK_H>(), RW),
-        reg(kOTP_RD_SLOCK_EXT_L, "OTP_RD_SLOCK_EXT_L", 0, word<&C::OTP_RD_SLOCK_EXT_L>(), RW),
-        reg(kOTP_RD_SLOCK_EXT_H, "OTP_RD_SLOCK_EXT_H", 0, word<&C::OTP_RD_SLOCK_EXT_H>(), RW),
-        reg(kOTP_WR_SLOCK_L, "OTP_WR_SLOCK_L", 0, word<&C::OTP_WR_SLOCK_L>(), RW),
-        reg(kOTP_WR_SLOCK_H, "OTP_WR_SLOCK_H", 0, word<&C::OTP_WR_SLOCK_H>(), RW),
-        reg(kOTP_WR_SLOCK_EXT_L, "OTP_WR_SLOCK_EXT_L", 0, word<&C::OTP_WR_SLOCK_EXT_L>(), RW),
-        reg(kOTP_WR_SLOCK_EXT_H, "OTP_WR_SLOCK_EXT_H", 0, word<&C::OTP_WR_SLOCK_EXT_H>(), RW),
-        reg(kOTP_WR_SLOCK_X, "OTP_WR_SLOCK_X", 0, word<&C::OTP_WR_SLOCK_X>(), RW),
-        reg(kSECR_SR, "SECR_SR", 0xBC000000u, word<&C::SECR_SR>(), RO),
-        reg(kSECR_CR, "SECR_CR", 0x10000000u, word<&C::SECR_CR>(), RW, 0xFD07FF3Fu),
-        reg(kSECR_CR2, "SECR_CR2", 0, word<&C::SECR_CR2>(), RW, 0x0007FF3Fu),
-        reg(kOTP_WR_DATA, "OTP_WR_DATA", 0, word<&C::OTP_WR_DATA>(), RW),
-        reg(kOTP_WR_DATA_RED, "OTP_WR_DATA_RED", 0, word<&C::OTP_WR_DATA_RED>(), RW),
-        reg(kOTP_RD_DATA, "OTP_RD_DATA", 0, word<&C::OTP_RD_DATA>(), RO),
-        reg(kOTP_RD_DATA_RED, "OTP_RD_DATA_RED", 0, word<&C::OTP_RD_DATA_RED>(), RO),
+        word_row(kFVR_WR_PLOCK_PRI0, "FVR_WR_PLOCK_PRI0", 0, word<&C::FVR_WR_PLOCK_PRI0>(), RO),
+        word_row(kFVR_WR_PLOCK_PRI1, "FVR_WR_PLOCK_PRI1", 0, word<&C::FVR_WR_PLOCK_PRI1>(), RO),
+        word_row(kFVR_WR_PLOCK_EXT0, "FVR_WR_PLOCK_EXT0", 0, word<&C::FVR_WR_PLOCK_EXT0>(), RO),
+        word_row(kFVR_WR_PLOCK_EXT1, "FVR_WR_PLOCK_EXT1", 0, word<&C::FVR_WR_PLOCK_EXT1>(), RO),
+        word_row(kOTP_RD_SLOCK_L, "OTP_RD_SLOCK_L", 0, word<&C::OTP_RD_SLOCK_L>(), RW),
+        word_row(kOTP_RD_SLOCK_H, "OTP_RD_SLOCK_H", 0, word<&C::OTP_RD_SLOCK_H>(), RW),
+        word_row(kOTP_RD_SLOCK_EXT_L, "OTP_RD_SLOCK_EXT_L", 0, word<&C::OTP_RD_SLOCK_EXT_L>(), RW),
+        word_row(kOTP_RD_SLOCK_EXT_H, "OTP_RD_SLOCK_EXT_H", 0, word<&C::OTP_RD_SLOCK_EXT_H>(), RW),
+        word_row(kOTP_WR_SLOCK_L, "OTP_WR_SLOCK_L", 0, word<&C::OTP_WR_SLOCK_L>(), RW),
+        word_row(kOTP_WR_SLOCK_H, "OTP_WR_SLOCK_H", 0, word<&C::OTP_WR_SLOCK_H>(), RW),
+        word_row(kOTP_WR_SLOCK_EXT_L, "OTP_WR_SLOCK_EXT_L", 0, word<&C::OTP_WR_SLOCK_EXT_L>(), RW),
+        word_row(kOTP_WR_SLOCK_EXT_H, "OTP_WR_SLOCK_EXT_H", 0, word<&C::OTP_WR_SLOCK_EXT_H>(), RW),
+        word_row(kOTP_WR_SLOCK_X, "OTP_WR_SLOCK_X", 0, word<&C::OTP_WR_SLOCK_X>(), RW),
+        word_row(kSECR_SR, "SECR_SR", 0xBC000000u, word<&C::SECR_SR>(), RO),
+        word_row(kSECR_CR, "SECR_CR", 0x10000000u, word<&C::SECR_CR>(), RW, 0xFD07FF3Fu),
+        word_row(kSECR_CR2, "SECR_CR2", 0, word<&C::SECR_CR2>(), RW, 0x0007FF3Fu),
+        word_row(kOTP_WR_DATA, "OTP_WR_DATA", 0, word<&C::OTP_WR_DATA>(), RW),
+        word_row(kOTP_WR_DATA_RED, "OTP_WR_DATA_RED", 0, word<&C::OTP_WR_DATA_RED>(), RW),
+        word_row(kOTP_RD_DATA, "OTP_RD_DATA", 0, word<&C::OTP_RD_DATA>(), RO),
+        word_row(kOTP_RD_DATA_RED, "OTP_RD_DATA_RED", 0, word<&C::OTP_RD_DATA_RED>(), RO),
         // A bus write takes only these bits; the others keep their value.
-        reg(kOTP_CONTROL, "OTP_CONTROL", 0x00018000u, word<&C::OTP_CONTROL>(), RW, 0x0083F0FFu),
-        reg(kOTP_CONFIGREG, "OTP_CONFIGREG", 0x74A10CB0u, word<&C::OTP_CONFIGREG>(), RO),
-        reg(kFVR_DISTURBED_L, "FVR_DISTURBED_L", 0, word<&C::FVR_DISTURBED_L>(), RO),
-        reg(kFVR_DISTURBED_H, "FVR_DISTURBED_H", 0, word<&C::FVR_DISTURBED_H>(), RO),
-        reg(kFVR_VALID_L, "FVR_VALID_L", 0, word<&C::FVR_VALID_L>(), RO),
-        reg(kFVR_VALID_H, "FVR_VALID_H", 0, word<&C::FVR_VALID_H>(), RO),
-        reg(kFVR_ERRORFLAG_L, "FVR_ERRORFLAG_L", 0, word<&C::FVR_ERRORFLAG_L>(), RO),
-        reg(kFVR_ERRORFLAG_H, "FVR_ERRORFLAG_H", 0, word<&C::FVR_ERRORFLAG_H>(), RO),
-        reg(kSECR_WDR, "SECR_WDR", 192, word<&C::SECR_WDR>(), RO),
-        reg(kSECR_WLR, "SECR_WLR", 192, word<&C::SECR_WLR>(), RW),
-        reg(kSECR_WCR, "SECR_WCR", 0, word<&C::SECR_WCR>(), RW, 0x1u),
-        reg(kSECR_SRAMPROT, "SECR_SRAMPROT", 0, word<&C::SECR_SRAMPROT>(), RW),
-        reg(kSECR_SPR0, "SECR_SPR0", 0, word<&C::SECR_SPR0>(), RW),
-        reg(kSECR_SPR1, "SECR_SPR1", 0xFFFFFFFFu, word<&C::SECR_SPR1>(), RW),
-        reg(kSECR_ROSZ, "SECR_ROSZ", 0x3FF, word<&C::SECR_ROSZ>(), RW, 0x003FF3FFu),
+        word_row(kOTP_CONTROL, "OTP_CONTROL", 0x00018000u, word<&C::OTP_CONTROL>(), RW, 0x0083F0FFu),
+        word_row(kOTP_CONFIGREG, "OTP_CONFIGREG", 0x74A10CB0u, word<&C::OTP_CONFIGREG>(), RO),
+        word_row(kFVR_DISTURBED_L, "FVR_DISTURBED_L", 0, word<&C::FVR_DISTURBED_L>(), RO),
+        word_row(kFVR_DISTURBED_H, "FVR_DISTURBED_H", 0, word<&C::FVR_DISTURBED_H>(), RO),
+        word_row(kFVR_VALID_L, "FVR_VALID_L", 0, word<&C::FVR_VALID_L>(), RO),
+        word_row(kFVR_VALID_H, "FVR_VALID_H", 0, word<&C::FVR_VALID_H>(), RO),
+        word_row(kFVR_ERRORFLAG_L, "FVR_ERRORFLAG_L", 0, word<&C::FVR_ERRORFLAG_L>(), RO),
+        word_row(kFVR_ERRORFLAG_H, "FVR_ERRORFLAG_H", 0, word<&C::FVR_ERRORFLAG_H>(), RO),
+        word_row(kSECR_WDR, "SECR_WDR", 192, word<&C::SECR_WDR>(), RO),
+        word_row(kSECR_WLR, "SECR_WLR", 192, word<&C::SECR_WLR>(), RW),
+        word_row(kSECR_WCR, "SECR_WCR", 0, word<&C::SECR_WCR>(), RW, 0x1u),
+        word_row(kSECR_SRAMPROT, "SECR_SRAMPROT", 0, word<&C::SECR_SRAMPROT>(), RW),
+        word_row(kSECR_SPR0, "SECR_SPR0", 0, word<&C::SECR_SPR0>(), RW),
+        word_row(kSECR_SPR1, "SECR_SPR1", 0xFFFFFFFFu, word<&C::SECR_SPR1>(), RW),
+        word_row(kSECR_ROSZ, "SECR_ROSZ", 0x3FF, word<&C::SECR_ROSZ>(), RW, 0x003FF3FFu),
         // Only these bits are written; the others keep their value.
-        reg(kSECR_DECPROT, "SECR_DECPROT", 0, word<&C::SECR_DECPROT>(), RW, 0x0007C703u),
-        reg(kSECR_KEK_SELECT, "SECR_KEK_SELECT", 0, word<&C::SECR_KEK_SELECT>(), RW),
-        reg(kSECR_KEK_REVOKE, "SECR_KEK_REVOKE", 0, word<&C::SECR_KEK_REVOKE>(), RW),
-        reg(kSECR_CRCF, "SECR_CRCF", 0, word<&C::SECR_CRCF>(), RO),
-        reg(kSECR_TEST_REPORT, "SECR_TEST_REPORT", 0, word<&C::SECR_TEST_REPORT>(), RW),
-        reg(kSECR_HW_STATUS, "SECR_HW_STATUS", 0, word<&C::SECR_HW_STATUS>(), RW, 0xFFFFFFF8u),
-        reg(kSECR_GP0, "SECR_GP0", 0, word<&C::SECR_GP0>(), RW),
-        reg(kSECR_GP1, "SECR_GP1", 0, word<&C::SECR_GP1>(), RW),
-        reg(kSECR_GP2, "SECR_GP2", 0, word<&C::SECR_GP2>(), RW),
-        reg(kSECR_GP3, "SECR_GP3", 0, word<&C::SECR_GP3>(), RW),
-        reg(kSECR_DDR_SEC_EN, "SECR_DDR_SEC_EN", 0, word<&C::SECR_DDR_SEC_EN>(), RW, 0x3u),
-        reg(kSECR_DDR_ADDR_PROT_EN, "SECR_DDR_ADDR_PROT_EN", 0, word<&C::SECR_DDR_ADDR_PROT_EN>(), RW, 0x7u),
-        reg(kSECR_DDRA_START_ADDR, "SECR_DDRA_START_ADDR", 0, word<&C::SECR_DDRA_START_ADDR>(), RW, 0x7FFFFu),
-        reg(kSECR_DDRA_END_ADDR, "SECR_DDRA_END_ADDR", 0, word<&C::SECR_DDRA_END_ADDR>(), RW, 0x7FFFFu),
-        reg(kSECR_DDRA_RANGE_RID, "SECR_DDRA_RANGE_RID", 0, word<&C::SECR_DDRA_RANGE_RID>(), RW, 0xFFFFu),
-        reg(kSECR_DDRA_RANGE_WID, "SECR_DDRA_RANGE_WID", 0, word<&C::SECR_DDRA_RANGE_WID>(), RW, 0xFFFFu),
+        word_row(kSECR_DECPROT, "SECR_DECPROT", 0, word<&C::SECR_DECPROT>(), RW, 0x0007C703u),
+        word_row(kSECR_KEK_SELECT, "SECR_KEK_SELECT", 0, word<&C::SECR_KEK_SELECT>(), RW),
+        word_row(kSECR_KEK_REVOKE, "SECR_KEK_REVOKE", 0, word<&C::SECR_KEK_REVOKE>(), RW),
+        word_row(kSECR_CRCF, "SECR_CRCF", 0, word<&C::SECR_CRCF>(), RO),
+        word_row(kSECR_TEST_REPORT, "SECR_TEST_REPORT", 0, word<&C::SECR_TEST_REPORT>(), RW),
+        word_row(kSECR_HW_STATUS, "SECR_HW_STATUS", 0, word<&C::SECR_HW_STATUS>(), RW, 0xFFFFFFF8u),
+        word_row(kSECR_GP0, "SECR_GP0", 0, word<&C::SECR_GP0>(), RW),
+        word_row(kSECR_GP1, "SECR_GP1", 0, word<&C::SECR_GP1>(), RW),
+        word_row(kSECR_GP2, "SECR_GP2", 0, word<&C::SECR_GP2>(), RW),
+        word_row(kSECR_GP3, "SECR_GP3", 0, word<&C::SECR_GP3>(), RW),
+        word_row(kSECR_DDR_SEC_EN, "SECR_DDR_SEC_EN", 0, word<&C::SECR_DDR_SEC_EN>(), RW, 0x3u),
+        word_row(kSECR_DDR_ADDR_PROT_EN, "SECR_DDR_ADDR_PROT_EN", 0, word<&C::SECR_DDR_ADDR_PROT_EN>(), RW, 0x7u),
+        word_row(kSECR_DDRA_START_ADDR, "SECR_DDRA_START_ADDR", 0, word<&C::SECR_DDRA_START_ADDR>(), RW, 0x7FFFFu),
+        word_row(kSECR_DDRA_END_ADDR, "SECR_DDRA_END_ADDR", 0, word<&C::SECR_DDRA_END_ADDR>(), RW, 0x7FFFFu),
+        word_row(kSECR_DDRA_RANGE_RID, "SECR_DDRA_RANGE_RID", 0, word<&C::SECR_DDRA_RANGE_RID>(), RW, 0xFFFFu),
+        word_row(kSECR_DDRA_RANGE_WID, "SECR_DDRA_RANGE_WID", 0, word<&C::SECR_DDRA_RANGE_WID>(), RW, 0xFFFFu),
     };
     t.ports = {
         bus_port(),
@@ -199,7 +184,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), inside.begin(), inside.end());
+    append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("bus_slave"), expect<sg::ClockTimer>("secure_watchdog"),
                   expect<sg::ClockDivider>("Clock_10_Divider"), expect<Component__DeviceState_wr>("ip_state")};
     return t;
@@ -320,9 +305,8 @@ pv::Tx_Result C::bus_read(pv::ReadTransaction& tx, uint32_t dummy) {
   }
   tlm_message::global_warning_report(kWarningLevel, "%s: component not supported: R %d bits @0x%x\n", name(),
                                      static_cast<int>(tx.getAccessBitWidth()), offset);
-  const unsigned int level = tlm_message::m_exit_error_level;
-  if (level == kExitAbort) return pv::Tx_Result::Abort;
-  if (level == kExitStop) sg::request_stop();
+  // Exit error level 1 asks for a stop and completes, 2 aborts.
+  if (apply_exit_rule(ExitRule::StopOrAbort)) return pv::Tx_Result::Abort;
   lanes::put_word(tx, dummy, offset);
   return pv::Tx_Result::Done;
 }
@@ -336,9 +320,7 @@ pv::Tx_Result C::bus_write(pv::WriteTransaction& tx) {
   }
   tlm_message::global_warning_report(kWarningLevel, "%s: component not supported: W %d bits 0x%x @0x%x\n", name(),
                                      static_cast<int>(tx.getAccessBitWidth()), v, offset);
-  const unsigned int level = tlm_message::m_exit_error_level;
-  if (level == kExitAbort) return pv::Tx_Result::Abort;
-  if (level == kExitStop) sg::request_stop();
+  if (apply_exit_rule(ExitRule::StopOrAbort)) return pv::Tx_Result::Abort;
   return pv::Tx_Result::Done;
 }
 

@@ -231,7 +231,7 @@ uint32_t C::abstract_port__secure_watchdog_callback__signal() {
       trace(this, "%s: Watchdog counting down : counter is %i\n", name(), static_cast<int>(SECR_WDR));
   }
   if (SECR_WDR == 0) {
-    if (ip_state_ != nullptr && ip_state_->fully_works()) reset_platform();
+    if (fully_works(ip_state_)) reset_platform();
     SECR_WDR = kWatchdogReload;
   }
   return 1;

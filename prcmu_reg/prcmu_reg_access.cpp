@@ -156,12 +156,8 @@ bool C::registerRead(uint32_t offset, uint32_t* result) {
 }
 
 bool C::registerWrite(uint32_t offset, uint32_t value) {
-  const Row* r = row_for_write(offset);
-  if (r == nullptr) {
-    trace_write_miss(getInstanceName().c_str(), value, offset);
-    return false;
-  }
-  if (verbose != 0) trace_write(getInstanceName().c_str(), *r, value, offset);
+  const Row* r = write_row(offset, value, verbose != 0, true);
+  if (r == nullptr) return false;
   const unsigned timer = static_cast<unsigned>(r->hook) >> kHookBits;
   switch (r->hook & ((1 << kHookBits) - 1)) {
     case kMboxCm4It:

@@ -21,13 +21,7 @@ constexpr uint32_t kAll = 0xFFFFFFFFu;
 // A register with a word of its own.
 Row reg(uint32_t offset, const char* name, uint32_t reset, W w, RegAccess access = RW, uint32_t mask = kAll,
         int hook = C::kStorage) {
-  Row r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = reset;
-  r.word = w;
-  r.access = access;
-  r.mask = mask;
+  Row r = word_row(offset, name, reset, w, access, mask);
   r.hook = hook;
   return r;
 }

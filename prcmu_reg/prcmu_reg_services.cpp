@@ -117,7 +117,7 @@ void C::start_i2c_transfer() {
       if (status.test(kvq_tlm_tac::tac_status::error_bit)) {
         tlm_message::global_warning_report(1, "%s: write error: W 0x%x @0x%x\n", getInstanceName().c_str(), word,
                                            byte_address);
-        if (tlm_message::m_exit_error_level == 1) sg::request_stop();
+        apply_exit_rule(ExitRule::Stop);
       }
       if (status.test(kvq_tlm_tac::tac_status::wait_bit)) i2c_wait(byte_address);
     } else {
@@ -125,7 +125,7 @@ void C::start_i2c_transfer() {
       if (status.test(kvq_tlm_tac::tac_status::error_bit)) {
         tlm_message::global_warning_report(1, "%s: read error: R 0x%x @0x%x\n", getInstanceName().c_str(), data,
                                            byte_address);
-        if (tlm_message::m_exit_error_level == 1) sg::request_stop();
+        apply_exit_rule(ExitRule::Stop);
       }
       // After a wait the target may have filled the word in meanwhile.
       if (status.test(kvq_tlm_tac::tac_status::wait_bit)) i2c_wait(byte_address);

@@ -11,11 +11,7 @@ enum Hook : int { kRead = 0, kAck = 1, kClear = 2 };
 
 // A register read at its own offset (listed in the debug view).
 RegisterRow<C> readable(uint32_t offset, const char* name, WordRef<C> w, const char* description) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.word = w;
-  r.access = RegAccess::RO;
+  RegisterRow<C> r = word_row(offset, name, 0, w, RegAccess::RO);
   r.description = description;
   return r;
 }
@@ -73,7 +69,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    append_rows(t.connections, ip);
     return t;
   }();
   return r;

@@ -12,13 +12,7 @@ constexpr sg::PortDirection kSlave = sg::PortDirection::Slave;
 constexpr sg::PortDirection kMaster = sg::PortDirection::Master;
 
 // The exported ports, in publishing order.
-struct ExportedPort {
-  const char* name;
-  sg::PortDirection direction;
-  PortProto protocol;
-  unsigned count;
-};
-const ExportedPort kExported[] = {
+const OwnedPort kExported[] = {
     {"clk_32k", kSlave, PortProto::ClockSignal, 1},
     {"tcomp_clk", kSlave, PortProto::Frequency, 1},
     {"saattn_clk", kSlave, PortProto::Frequency, 1},
@@ -140,10 +134,10 @@ const ConnectionRow kConnections[] = {
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t("prcmu_p1");
-    for (const ExportedPort& p : kExported) t.ports.push_back(Ports<C>::owned(p.name, p.direction, p.protocol, p.count));
+    t.ports = Ports<C>::owned_rows(kExported);
     t.connections.push_back({"", "pvbus", 0, "pvbusdecoder", "pvbus_s", 0});
     for (const TimeBase& tb : kTimeBases) add_time_base(t.connections, tb);
-    t.connections.insert(t.connections.end(), std::begin(kConnections), std::end(kConnections));
+    append_rows(t.connections, kConnections);
     t.windows.assign(std::begin(kWindows), std::end(kWindows));
     t.window_control = "tmp_addressmap_control";
     t.expected = {

@@ -93,7 +93,7 @@ const ComponentRows<C>& C::rows() {
         {"", "ip_power", 0, "ip_state", "power", 0},
         {"ip_state", "doreset", 0, "", "doreset", 0},
     };
-    t.connections.insert(t.connections.end(), ip.begin(), ip.end());
+    append_rows(t.connections, ip);
     t.expected = {expect<Component__DeviceState_wr>("ip_state")};
     return t;
   }();
@@ -195,19 +195,16 @@ bool C::registerWrite(uint32_t offset, uint32_t value, bool privileged, bool nor
   return true;
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (tx.isDebug() || fully_works()) return false;
-  trace(this, "%s: not enabled\n", getInstancePath().c_str());
-  *data = kNoData;
-  *result = pv::Tx_Result::Done;
-  return true;
+// Refused accesses complete, a read with the no-data word; the line prints
+// whatever verbose says.
+constexpr NotWorkingGate kNotWorking{"not enabled", C::kNoData, true, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state), true, result, data);
 }
 
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (tx.isDebug() || fully_works()) return false;
-  trace(this, "%s: not enabled\n", getInstancePath().c_str());
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state), true, result);
 }
 
 void C::after_read(const pv::ReadTransaction& tx, uint32_t offset, bool hit) {

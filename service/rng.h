@@ -92,7 +92,6 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
   void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
 
  private:
-  bool fully_works() const { return ip_state != nullptr && ip_state->fully_works(); }
   // Draws RNG_VAL and feeds the run detector.
   uint32_t draw();
 };

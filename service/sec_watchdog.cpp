@@ -5,10 +5,6 @@ namespace PRCMU_NMS {
 namespace {
 using C = Component__SEC_WATCHDOG;
 using O = C::Offset;
-
-void append(std::vector<RegisterRow<C>>& out, const std::vector<RegisterRow<C>>& rows) {
-  out.insert(out.end(), rows.begin(), rows.end());
-}
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
@@ -16,18 +12,13 @@ const ComponentRows<C>& C::rows() {
     using P = Ports<C>;
     ComponentRows<C> t("SEC_WATCHDOG");
     t.params = {{"verbose", &C::verbose}};
-    append(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
-                                         kUnprogrammed));
+    append_rows(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
+                                              kUnprogrammed));
     // Only the enable bit is stored.
-    append(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
-    append(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
-                                         word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
-    RegisterRow<C> count;
-    count.offset = O::SWD_COUNT;
-    count.name = "SWD_COUNT";
-    count.word = word<&C::latched_count>();
-    count.access = RegAccess::RO;
-    t.registers.push_back(count);
+    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
+    append_rows(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
+                                              word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
+    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>(), RegAccess::RO));
 
     t.ports = {
         bus_port(),
@@ -50,7 +41,7 @@ const ComponentRows<C>& C::rows() {
         {"", "counter_control", 0, "counter_timer", "timer_control", 0},
         {"", "reset_control", 0, "reset_timer", "timer_control", 0},
     };
-    t.connections.insert(t.connections.end(), timers.begin(), timers.end());
+    append_rows(t.connections, timers);
     return t;
   }();
   return r;
@@ -69,26 +60,22 @@ void C::quiet_outputs() {
 }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   uint32_t value = kUnlisted;
   if (r != nullptr) {
     // The count follows the running counter; otherwise it keeps the last count read.
     if (r->offset == O::SWD_COUNT && counter_control.isSet()) latched_count = counter_control.remaining();
     value = load(*r);
   }
-  if (tracing())
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (tracing()) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (tracing())
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (tracing()) trace_register_write(getInstancePath().c_str(), value, offset);
   // The group decides; an alias that names no row (+1, +2, ...) changes no word.
   const uint64_t base = offset & ~uint64_t(0xF);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_write(offset);
   switch (base) {
     case O::SWD_CONFIG:
       if (r != nullptr) store(*r, value);

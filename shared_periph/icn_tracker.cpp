@@ -21,12 +21,7 @@ const ComponentRows<C>& C::rows() {
     // its set alias at +8.
     auto group = [&t](uint32_t offset, const char* name, const char* clear, const char* set, WordRef<C> w,
                       uint32_t bits) {
-      RegisterRow<C> value;
-      value.offset = offset;
-      value.name = name;
-      value.word = w;
-      value.access = RegAccess::RO;
-      t.registers.push_back(value);
+      t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
       RegisterRow<C> alias;
       alias.access = RegAccess::WO;
       alias.target = w;
@@ -41,12 +36,7 @@ const ComponentRows<C>& C::rows() {
       t.registers.push_back(alias);
     };
     auto status = [&t](uint32_t offset, const char* name, WordRef<C> w) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.access = RegAccess::RO;
-      t.registers.push_back(row);
+      t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
     };
     group(0x00, "ICN_TRACKER_GLOBAL_IT", "ICN_TRACKER_GLOBAL_IT_CLR", "ICN_TRACKER_GLOBAL_IT_SET",
           word<&C::ICN_TRACKER_GLOBAL_IT>(), kGlobalBits);
@@ -68,19 +58,15 @@ const ComponentRows<C>& C::rows() {
 }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   const uint32_t value = r != nullptr ? load(*r) : kMiss;
-  if (verbose != 0)
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (verbose != 0) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (verbose != 0)
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  if (verbose != 0) trace_register_write(getInstancePath().c_str(), value, offset);
+  const Row* r = row_for_write(offset);
   if (r == nullptr) {
     if (verbose != 0)
       trace(this, "%s: registerWrite: unable to write at @0x%lx\n", getInstancePath().c_str(),

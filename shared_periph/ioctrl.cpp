@@ -61,14 +61,10 @@ const ComponentRows<C>& C::rows() {
     // writes ANDed with reg_mask.
     auto stored = [&regs](uint32_t offset, const char* name, WordRef<C> w, uint32_t C::*reset_from, bool masked,
                           int hook, const char* description, RegAccess access = RegAccess::RW) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
+      RegisterRow<C> row = word_row(offset, name, 0, w, access);
       row.reset_from = reset_from;
       row.mask_from = masked ? &C::reg_mask : nullptr;
       row.hook = hook;
-      row.access = access;
       row.description = description;
       regs.push_back(row);
     };
@@ -287,6 +283,11 @@ void C::abstract_port__tzsc__routeAccesses(TZSwitch_InputFilter filter, TZSwitch
   normal_access_blocked = filter == TZINPUT_NORMAL && option == TZROUTE_IGNORE;
 }
 
+// While the peripheral does not work, accesses complete, a read with 0, and
+// the line prints whatever verbose says.
+constexpr NotWorkingGate kNotWorking{
+    "Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct", 0, true, true};
+
 bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
   if (tx.isDebug()) return false;
   if (blocks(tx)) {
@@ -294,13 +295,7 @@ bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Resul
     *result = pv::Tx_Result::Abort;
     return true;
   }
-  if (works()) return false;
-  trace(this,
-        "%s: R @0x%x Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct\n",
-        getInstancePath().c_str(), offset);
-  *result = pv::Tx_Result::Done;
-  *data = 0;
-  return true;
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
 }
 
 bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) {
@@ -310,12 +305,7 @@ bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t v
     *result = pv::Tx_Result::Abort;
     return true;
   }
-  if (works()) return false;
-  trace(this,
-        "%s: W @0x%x Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct\n",
-        getInstancePath().c_str(), offset);
-  *result = pv::Tx_Result::Done;
-  return true;
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
 }
 
 // A bus write that named no writable register is warned about before the

@@ -106,7 +106,6 @@ class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
   void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
 
  private:
-  bool works() const { return ip_state_ != nullptr && ip_state_->fully_works(); }
   bool blocks(const pv::Transaction& tx) const {
     return normal_access_blocked && tx.getMemoryAttributes().isNormalWorld();
   }

@@ -26,19 +26,15 @@ struct Inside {
   bool from_child = false;
 };
 
-struct PublishedPort {
-  const char* name;
-  sg::PortDirection direction;
-  PortProto protocol;
-  unsigned count;
+struct PublishedPort : OwnedPort {
   Inside inside[2];
 };
 
 constexpr PublishedPort in(const char* name, PortProto protocol, unsigned count, Inside a, Inside b = {}) {
-  return PublishedPort{name, kIn, protocol, count, {a, b}};
+  return PublishedPort{{name, kIn, protocol, count}, {a, b}};
 }
 constexpr PublishedPort out(const char* name, PortProto protocol, unsigned count, Inside a = {}) {
-  return PublishedPort{name, kOut, protocol, count, {a, {}}};
+  return PublishedPort{{name, kOut, protocol, count}, {a, {}}};
 }
 constexpr Inside at(const char* child, const char* port, unsigned first = 0) { return Inside{child, port, first, false}; }
 // Outputs of the register file and of the clock controller under their own names.
@@ -224,7 +220,7 @@ const ComponentRows<C>& C::rows() {
                 {"prcmu_start", &C::prcmu_start},
                 {"sass_start", &C::sass_start}};
     for (const PublishedPort& p : kPorts) {
-      t.ports.push_back(P::owned(p.name, p.direction, p.protocol, p.count));
+      t.ports.push_back(P::owned(p));
       for (const Inside& j : p.inside) {
         if (j.child == nullptr) continue;
         if (p.direction == kIn && !j.from_child)
@@ -233,7 +229,7 @@ const ComponentRows<C>& C::rows() {
           t.connections.push_back({j.child, j.port, j.first, "", p.name, 0, p.count});
       }
     }
-    t.connections.insert(t.connections.end(), std::begin(kBetweenChildren), std::end(kBetweenChildren));
+    append_rows(t.connections, kBetweenChildren);
     t.windows.assign(std::begin(kWindows), std::end(kWindows));
     t.expected = {
         expect<sg::PVBusDecoder>("pvbusdecoder"),      expect<Component__PRCMU_REG>("PRCMU_REG"),

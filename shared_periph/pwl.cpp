@@ -43,12 +43,7 @@ const ComponentRows<C>& C::rows() {
     // Every word resets to 0 here; the own reset loads the identification.
     auto reg = [](uint32_t offset, const char* name, WordRef<C> w, uint32_t field, RegAccess access,
                   const char* description) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.mask = field;
-      row.access = access;
+      RegisterRow<C> row = word_row(offset, name, 0, w, access, field);
       row.description = description;
       return row;
     };
@@ -102,7 +97,7 @@ const ComponentRows<C>& C::rows() {
 void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   if (r == nullptr) {
     trace(this, "%s: Access(read) Error: Invalid address 0x%x\n", name(), static_cast<uint32_t>(offset));
     return 0;
@@ -113,7 +108,7 @@ uint32_t C::registerRead(uint64_t offset) {
 }
 
 uint32_t C::registerWrite(uint64_t offset, uint32_t value) {
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_write(offset);
   if (r == nullptr) {
     trace(this, "%s: Access(write) Error: Invalid address 0x%x\n", name(), static_cast<uint32_t>(offset));
     return 1;
@@ -152,7 +147,7 @@ uint32_t C::abstract_port__timer_callback_handler__signal() {
 }
 
 uint32_t C::handlePWLSignal() {
-  if (!works()) {
+  if (!fully_works(ip_state_)) {
     if (verbose) trace(this, "%s: IP_STATE: Not Working, Check reset & power \n", name());
     return 0;
   }
@@ -188,19 +183,16 @@ void C::abstract_port__gpio_trxd__setValue(uint32_t value) {
   if (verbose) trace(this, "%s: gpio_pwl = 0x%x\n", name(), gpio_pwl);
 }
 
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t, pv::Tx_Result* result, uint32_t* data) {
-  if (tx.isDebug() || works()) return false;
-  if (verbose) trace(this, "%s: not enable\n", name());
-  *result = pv::Tx_Result::Done;
-  *data = 0;
-  return true;
+// Refused accesses complete, a read with 0; the line names the instance and
+// prints with verbose.
+constexpr NotWorkingGate kNotWorking{"not enable", 0, false, false};
+
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result, data);
 }
 
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t, uint32_t, pv::Tx_Result* result) {
-  if (tx.isDebug() || works()) return false;
-  if (verbose) trace(this, "%s: not enable\n", name());
-  *result = pv::Tx_Result::Done;
-  return true;
+bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
+  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result);
 }
 
 void C::init() {

@@ -74,7 +74,6 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
 
  private:
-  bool works() const { return ip_state_ != nullptr && ip_state_->fully_works(); }
   const char* name() const { return getInstanceName().c_str(); }
 
   Component__DeviceState_wr* ip_state_ = nullptr;

@@ -24,22 +24,13 @@ const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t("THSENS");
     t.params = {{"verbose", &C::verbose}, {"filename", &C::filename}};
-    auto reg = [](uint32_t offset, const char* name, WordRef<C> w, uint32_t reset, RegAccess access) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.reset_value = reset;
-      row.access = access;
-      return row;
-    };
     t.registers = {
-        reg(kCtrl, "THSENS_CTRL", word<&C::THSENS_CTRL>(), 0, RegAccess::RW),
-        reg(kStatus, "THSENS_STATUS", word<&C::THSENS_STATUS>(), 0, RegAccess::RO),
-        reg(kItClr, "THSENS_IT_CLR", word<&C::THSENS_IT_CLR>(), 0, RegAccess::RW),
-        reg(kClkdiv, "THSENS_CLKDIV", word<&C::THSENS_CLKDIV>(), 77, RegAccess::RW),
-        reg(kDcorrect, "THSENS_DCORRECT", word<&C::THSENS_DCORRECT>(), 0, RegAccess::RW),
-        reg(kTemp, "THSENS_TEMP", word<&C::THSENS_TEMP>(), 0, RegAccess::RO),
+        word_row(kCtrl, "THSENS_CTRL", 0, word<&C::THSENS_CTRL>(), RegAccess::RW),
+        word_row(kStatus, "THSENS_STATUS", 0, word<&C::THSENS_STATUS>(), RegAccess::RO),
+        word_row(kItClr, "THSENS_IT_CLR", 0, word<&C::THSENS_IT_CLR>(), RegAccess::RW),
+        word_row(kClkdiv, "THSENS_CLKDIV", 77, word<&C::THSENS_CLKDIV>(), RegAccess::RW),
+        word_row(kDcorrect, "THSENS_DCORRECT", 0, word<&C::THSENS_DCORRECT>(), RegAccess::RW),
+        word_row(kTemp, "THSENS_TEMP", 0, word<&C::THSENS_TEMP>(), RegAccess::RO),
     };
     t.ports = {
         bus_port("pvbus_s"),
@@ -75,16 +66,12 @@ uint32_t C::registerRead(uint64_t offset) {
     case kTemp: value = THSENS_TEMP; break;
     default: break;
   }
-  if (verbose != 0)
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (verbose != 0) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (verbose != 0)
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (verbose != 0) trace_register_write(getInstancePath().c_str(), value, offset);
   switch (offset) {
     case kCtrl:
       THSENS_CTRL = value & 1u;

@@ -17,7 +17,7 @@ const ComponentRows<C>& C::rows() {
     for (size_t i = 0; i < kPublishedPortCount; ++i) {
       const PublishedPortRow& p = kPublishedPorts[i];
       t.ports.push_back(p.own ? P::slave<&C::pvdg_prcmu_caf, &C::abstract_port__pvdg_prcmu_caf__setValue>(p.name)
-                              : P::owned(p.name, p.direction, p.protocol, p.count));
+                              : P::owned(p));
     }
     t.ports.push_back(P::internal<&C::tz_swedu, &C::abstract_port__tz_swedu__setValue>("tz_swedu"));
     t.ports.push_back(P::internal<&C::tz_tcomp, &C::abstract_port__tz_tcomp__setValue>("tz_tcomp"));

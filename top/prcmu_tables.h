@@ -30,11 +30,7 @@ struct InsideJoin {
   unsigned n = 0;
 };
 
-struct PublishedPortRow {
-  const char* name;
-  sg::PortDirection direction;
-  PortProto protocol;
-  unsigned count;
+struct PublishedPortRow : OwnedPort {
   InsideJoin inside[4];
   // The connection is made from the published port's side although the
   // published port is a master (or from the child's side for a slave).

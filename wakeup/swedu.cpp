@@ -18,12 +18,6 @@ enum Hook : int {
   kFifoHead = 6,      // 0x70: the queue's head entry
 };
 
-// A group of four on a stored word, appended to the rows.
-void add_group(std::vector<RegisterRow<C>>& out, uint32_t base, const char* name, WordRef<C> w, uint32_t reset_value,
-               uint32_t mask = 0xFFFFFFFFu) {
-  for (const RegisterRow<C>& r : group_of_four<C>(base, name, w, reset_value, mask)) out.push_back(r);
-}
-
 RegisterRow<C> row(uint32_t offset, const char* name, RegAccess access, RegKind kind, int hook) {
   RegisterRow<C> r;
   r.offset = offset;
@@ -41,10 +35,10 @@ const ComponentRows<C>& C::rows() {
     ComponentRows<C> t("SWEDU");
     t.params = {{"verbose", &C::verbose}};
     std::vector<RegisterRow<C>>& regs = t.registers;
-    add_group(regs, O::SWEDU_CONFIG, "SWEDU_CONFIG", word<&C::SWEDU_CONFIG>(), 0, 0x3);
-    add_group(regs, O::SWEDU_MASK, "SWEDU_MASK", word<&C::SWEDU_MASK>(), 0xFFFFFFFFu);
-    add_group(regs, O::SWEDU_ETYPE, "SWEDU_ETYPE", word<&C::SWEDU_ETYPE>(), 0xFFFFFFFFu);
-    add_group(regs, O::SWEDU_CTYPE, "SWEDU_CTYPE", word<&C::SWEDU_CTYPE>(), 0xFFFFFFFFu);
+    append_rows(regs, group_of_four<C>(O::SWEDU_CONFIG, "SWEDU_CONFIG", word<&C::SWEDU_CONFIG>(), 0, 0x3));
+    append_rows(regs, group_of_four<C>(O::SWEDU_MASK, "SWEDU_MASK", word<&C::SWEDU_MASK>(), 0xFFFFFFFFu));
+    append_rows(regs, group_of_four<C>(O::SWEDU_ETYPE, "SWEDU_ETYPE", word<&C::SWEDU_ETYPE>(), 0xFFFFFFFFu));
+    append_rows(regs, group_of_four<C>(O::SWEDU_CTYPE, "SWEDU_CTYPE", word<&C::SWEDU_CTYPE>(), 0xFFFFFFFFu));
     // The SET group drives the inputs; its word is the input levels after the write.
     RegisterRow<C> set = row(O::SWEDU_SET, "SWEDU_SET", RegAccess::RW, RegKind::Word, kSetLevels);
     set.word = word<&C::SWEDU_SET>();
@@ -57,7 +51,7 @@ const ComponentRows<C>& C::rows() {
     RegisterRow<C> clear = row(O::SWEDU_CLEAR, "SWEDU_CLEAR", RegAccess::WO, RegKind::Word, kClearPending);
     clear.word = word<&C::SWEDU_CLEAR>();
     regs.push_back(clear);
-    add_group(regs, O::SWEDU_POLARITY, "SWEDU_POLARITY", word<&C::SWEDU_POLARITY>(), 0xFFFFFFFFu);
+    append_rows(regs, group_of_four<C>(O::SWEDU_POLARITY, "SWEDU_POLARITY", word<&C::SWEDU_POLARITY>(), 0xFFFFFFFFu));
     regs.push_back(row(O::SWEDU_FIFO_HEAD, "SWEDU_FIFO_HEAD", RegAccess::RO, RegKind::Strobe, kFifoHead));
     RegisterRow<C> pending = row(O::SWEDU_PENDING, "SWEDU_PENDING", RegAccess::RO, RegKind::Alias, kGroupWord);
     pending.target = word<&C::pending>();
@@ -120,20 +114,16 @@ void C::setState(uint32_t index, bool level) {
 uint32_t C::fifo_head() const { return queue_count != 0 ? queue[queue_head] : 0u; }
 
 uint32_t C::registerRead(uint64_t offset) {
-  const Row* r = offset <= UINT32_MAX ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
+  const Row* r = row_for_read(offset);
   uint32_t value = kUnlisted;
   if (r != nullptr) value = r->hook == kFifoHead ? fifo_head() : load(*r);
-  if (tracing())
-    trace(this, "%s: registerRead(@0x%lx) = 0x%x\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
+  if (tracing()) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
 
 void C::registerWrite(uint64_t offset, uint32_t value) {
-  if (tracing())
-    trace(this, "%s: registerWrite(@0x%lx, %x)\n", getInstancePath().c_str(), static_cast<unsigned long>(offset),
-          value);
-  const Row* r = offset <= UINT32_MAX ? row_for_write(static_cast<uint32_t>(offset)) : nullptr;
+  if (tracing()) trace_register_write(getInstancePath().c_str(), value, offset);
+  const Row* r = row_for_write(offset);
   if (r == nullptr) return;
   switch (r->hook) {
     case kGroupWord:

@@ -78,23 +78,10 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
     return r;
   }
 
-  bool registerRead(uint32_t offset, uint32_t* value) {
-    const RegisterRow<C>* r = this->row_for_read(offset);
-    if (r == nullptr) {
-      this->trace_read_miss(this->getInstanceName().c_str(), *value, offset);
-      return false;
-    }
-    *value = this->load(*r);
-    this->trace_read(this->getInstanceName().c_str(), *r, *value, offset);
-    return true;
-  }
+  bool registerRead(uint32_t offset, uint32_t* value) { return this->read_row(offset, *value, true, true) != nullptr; }
   bool registerWrite(uint32_t offset, uint32_t value) {
-    const RegisterRow<C>* r = this->row_for_write(offset);
-    if (r == nullptr) {
-      this->trace_write_miss(this->getInstanceName().c_str(), value, offset);
-      return false;
-    }
-    this->trace_write(this->getInstanceName().c_str(), *r, value, offset);
+    const RegisterRow<C>* r = this->write_row(offset, value, true, true);
+    if (r == nullptr) return false;
     this->store(*r, value);
     if (r->hook == 1) ++strobes;
     return true;
@@ -103,6 +90,19 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
   uint32_t verbose = 0;
   uint32_t words[3] = {0, 0, 0};
   unsigned strobes = 0;
+  // The "not fully working" gate, where a test gives one, with the run-time
+  // facts it is asked with.
+  const NotWorkingGate* gate = nullptr;
+  bool working = true;
+  bool gate_shown = true;
+
+ protected:
+  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override {
+    return gate != nullptr && this->refuse_not_working(*gate, tx, offset, working, gate_shown, result, data);
+  }
+  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) override {
+    return gate != nullptr && this->refuse_not_working(*gate, tx, offset, working, gate_shown, result);
+  }
 
  private:
   using C = Component__Dummy;
@@ -222,6 +222,60 @@ TEST_F(RegisterDeviceTest, SharedTraceTextsWithTheReadNameWhereItDiffers) {
                                 "dummy: W 0x77 @0x8\n",
                                 "dummy: TRANSACTION ERROR. Attempt to write @0x8 failed\n",
                             }));
+}
+
+// While the gate says the peripheral does not work, a bus access completes
+// without reaching the registers, a read with the gate's data, after the
+// gate's line (named by path or by name, with the access where it says);
+// debug accesses and every access once it works reach the registers.
+TEST_F(RegisterDeviceTest, NotWorkingGateAnswersBusAccessesWithoutTheRegisters) {
+  sg::Node top("top");
+  auto d = make_dummy<0>(context);
+  d->setParent(&top);
+  ASSERT_TRUE(bus.attach(d->findPort("pvbus_s")));
+  const NotWorkingGate by_path{"not enable"};
+  const NotWorkingGate by_name{"not enabled", 0xDEADBEEFu, false};
+  const NotWorkingGate with_access{"Error. not activated", 0, true, true};
+  const struct {
+    const NotWorkingGate* gate;
+    bool shown;
+    uint64_t read_data;              // the answer buffer of the refused read
+    std::vector<std::string> lines;  // of the refused read, then of the refused write
+  } cases[] = {
+      {&by_path, true, 0xEEEEEEEE00000000ull, {"top.dummy: not enable\n", "top.dummy: not enable\n"}},
+      {&by_path, false, 0xEEEEEEEE00000000ull, {}},
+      {&by_name, true, 0xEEEEEEEEDEADBEEFull, {"dummy: not enabled\n", "dummy: not enabled\n"}},
+      {&with_access,
+       true,
+       0xEEEEEEEE00000000ull,
+       {"top.dummy: R @0x10 Error. not activated\n", "top.dummy: W @0x10 Error. not activated\n"}},
+  };
+  d->working = false;
+  for (const auto& c : cases) {
+    d->gate = c.gate;
+    d->gate_shown = c.shown;
+    traces.clear();
+    const Answer read = bus.read(0x10);
+    EXPECT_EQ(read.result, 1u);
+    EXPECT_EQ(read.data, c.read_data);
+    EXPECT_EQ(bus.write(0x10, 0xAB).result, 1u);
+    EXPECT_EQ(d->words[1], 0x0Fu);  // the registers were not reached
+    EXPECT_EQ(traces.texts(), c.lines);
+  }
+  traces.clear();
+  EXPECT_EQ(bus.debug_read(0x10).data, 0xEEEEEEEE0000000Full);
+  EXPECT_EQ(bus.debug_write(0x10, 0x1F).result, 1u);
+  EXPECT_EQ(d->words[1], 0x1Fu);
+  d->working = true;
+  EXPECT_EQ(bus.write(0x10, 0x2F).result, 1u);
+  EXPECT_EQ(bus.read(0x10).data, 0xEEEEEEEE0000002Full);
+  EXPECT_EQ(traces.texts(), (std::vector<std::string>{
+                                "dummy: R GROUP 0xf @0x10\n",
+                                "dummy: W GROUP 0x1f @0x10\n",
+                                "dummy: W GROUP 0x2f @0x10\n",
+                                "dummy: R GROUP 0x2f @0x10\n",
+                            }));
+  EXPECT_EQ(stops.count, 0u);
 }
 
 // The miss outcomes of each policy at exit levels 0 to 3: result, data, stops.

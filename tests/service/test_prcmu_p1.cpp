@@ -194,16 +194,7 @@ TEST_F(AssemblyTest, TheGeneratorBehindItsTrustZoneSwitch) {
 // Each connection as the Part lists it, element by element: a value driven at
 // the source arrives at the destination.
 TEST_F(AssemblyTest, EveryConnectionCarriesValuesFromSourceToDestination) {
-  struct Join {
-    const char* from;
-    const char* from_port;
-    unsigned from_index;
-    const char* to;
-    const char* to_port;
-    unsigned to_index;
-    unsigned count;
-  };
-  const Join joins[] = {
+  const ConnectionRow joins[] = {
       {"", "pvbus", 0, "pvbusdecoder", "pvbus_s", 0, 1},
       {"", "clk_32k", 0, "TBM_FUNC", "clk_in", 0, 1},
       {"TBM_FUNC", "wake_Up_IRQ", 0, "OrGateTBM_FUNC", "input", 0, 8},
@@ -263,7 +254,7 @@ TEST_F(AssemblyTest, EveryConnectionCarriesValuesFromSourceToDestination) {
     }
 
   sg::set_diag_quiet(true);
-  for (const Join& j : joins) {
+  for (const ConnectionRow& j : joins) {
     for (unsigned k = 0; k < j.count; ++k) {
       SCOPED_TRACE(testing::Message() << (*j.from ? j.from : "assembly") << "." << j.from_port << "["
                                       << j.from_index + k << "] -> " << (*j.to ? j.to : "assembly") << "."
