@@ -30,12 +30,7 @@ const ComponentRows<Component__tbm>& Component__tbm::rows() {
     // reset_resources__ zeroes every word; the own reset loads the values
     // after reset (8, all ones) itself.
     auto reg = [&t](uint32_t offset, const char* name, WordRef<C> w, RegAccess access) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.access = access;
-      t.registers.push_back(row);
+      t.registers.push_back(word_row(offset, name, 0, w, access));
     };
     reg(kTBM_CR, "TBM_CR", word<&C::TBM_CR>(), RegAccess::RO);
     reg(kTBM_SLEEP_MODE_ENABLE_SET, "TBM_SLEEP_MODE_ENABLE_SET", word<&C::TBM_SLEEP_MODE_ENABLE_SET>(), RegAccess::WO);

@@ -20,12 +20,7 @@ const ComponentRows<Component__tcomp>& Component__tcomp::rows() {
     ComponentRows<C> t("tcomp");
     t.params = {{"verbose", &C::verbose}, {"COMP_NBR", &C::COMP_NBR}};
     auto reg = [&t](uint32_t offset, const char* name, WordRef<C> w, RegAccess access) {
-      RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.word = w;
-      row.access = access;
-      t.registers.push_back(row);
+      t.registers.push_back(word_row(offset, name, 0, w, access));
     };
     reg(kTCOMP_CR, "TCOMP_CR", word<&C::TCOMP_CR>(), RegAccess::RW);
     reg(kTCOMP_CNTR_VAL_LSB, "TCOMP_CNTR_VAL_LSB", word<&C::TCOMP_CNTR_VAL_LSB>(), RegAccess::RO);
