@@ -1,4 +1,4 @@
-// A whole model built through its factory, with a route tracer; the probes
+// A whole model built through its factory; the probes and the route tracer
 // come from the shared harness.
 #pragma once
 
@@ -68,47 +68,10 @@ inline sg::Params with_fuse_file(sg::Params params) {
   return params;
 }
 
-// Where an access issued on `start` arrives: walks the stages as the bus does
-// and stops at the first port that shares a connection with `target`.
-struct Arrival {
-  bool reached = false;
-  uint64_t address = 0;  // the address the target sees
-  pv::MemoryAttributes attributes;
-};
-
-inline bool same_connection(sg::Port* a, sg::Port* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (sg::Port* p : a->connection())
-    if (p == b) return true;
-  return false;
-}
-
-inline Arrival arrival(sg::Port* start, uint64_t address, const pv::MemoryAttributes& attributes, bool write,
-                       sg::Port* target) {
-  Arrival out;
-  auto* port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(start);
-  uint64_t cur = address;
-  pv::MemoryAttributes at = attributes;
-  for (int depth = 0; port != nullptr && depth < 32; ++depth) {
-    if (same_connection(port, target)) {
-      out.reached = true;
-      out.address = cur;
-      out.attributes = at;
-      return out;
-    }
-    if (port->route.empty()) return out;
-    pv::detail::RouteStep s;
-    s.address = cur;
-    s.flags = pv::detail::access_flags(write, false, at);
-    s.attributes = at;
-    port->route(s);
-    if (s.outcome != pv::detail::StepOutcome::Forward) return out;
-    port = dynamic_cast<PRCMU_NMS::PRCMU__PVBus*>(s.next);
-    cur = s.next_address;
-    at = s.attributes;
-  }
-  return out;
-}
+// Route tracing and connection checks come from the harness.
+using harness::Arrival;
+using harness::arrival;
+using harness::same_connection;
 
 // The model built through the exported factory, with its lifecycle run up to
 // reset.
