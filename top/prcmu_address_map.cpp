@@ -69,22 +69,7 @@ const WindowRow kMainDecoder[] = {
 const WindowRow kPvbusDecoder1[] = {same<kDecoder1>(0x0, 0x7ffff, "prcmu_p1", "pvbus")};
 const WindowRow kPvbusDecoder2[] = {same<kDecoder2>(0x0, 0x7ffff, "prcmu_p2", "pvbus")};
 
-template <size_t N>
-constexpr DecoderMap decoder(const char* name, const WindowRow (&windows)[N]) {
-  return DecoderMap{name, windows, N};
-}
-
 }  // namespace
-
-const DecoderMap kDecoderMaps[] = {
-    decoder("pvbus_slave_decoder", kPvbusSlaveDecoder),
-    decoder("AHB_CAF_DECODER", kAhbCafDecoder),
-    decoder("tcm_decoder", kTcmDecoder),
-    decoder("main_decoder", kMainDecoder),
-    decoder("pvbusdecoder1", kPvbusDecoder1),
-    decoder("pvbusdecoder2", kPvbusDecoder2),
-};
-const size_t kDecoderMapCount = sizeof kDecoderMaps / sizeof kDecoderMaps[0];
 
 const BusFeed kBusFeeds[] = {
     {"pvbus_tcm_m", "tcm_decoder", "pvbus_s"},
@@ -157,8 +142,12 @@ std::vector<ConnectionRow> connection_rows() {
 
 std::vector<WindowRow> window_rows() {
   std::vector<WindowRow> out;
-  for (size_t d = 0; d < kDecoderMapCount; ++d)
-    out.insert(out.end(), kDecoderMaps[d].windows, kDecoderMaps[d].windows + kDecoderMaps[d].count);
+  append_rows(out, kPvbusSlaveDecoder);
+  append_rows(out, kAhbCafDecoder);
+  append_rows(out, kTcmDecoder);
+  append_rows(out, kMainDecoder);
+  append_rows(out, kPvbusDecoder1);
+  append_rows(out, kPvbusDecoder2);
   return out;
 }
 

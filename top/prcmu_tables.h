@@ -60,15 +60,6 @@ extern const size_t kWakeupMapCount;
 
 // ---- address map ------------------------------------------------------------
 
-struct DecoderMap {
-  const char* decoder;
-  const WindowRow* windows;  // in the order they are laid
-  size_t count;
-};
-
-extern const DecoderMap kDecoderMaps[];
-extern const size_t kDecoderMapCount;
-
 // A bus master of the hub feeding a stage of the top.
 struct BusFeed {
   const char* master;  // port of M4_HUB
