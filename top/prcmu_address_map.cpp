@@ -69,7 +69,21 @@ const WindowRow kMainDecoder[] = {
 const WindowRow kPvbusDecoder1[] = {same<kDecoder1>(0x0, 0x7ffff, "prcmu_p1", "pvbus")};
 const WindowRow kPvbusDecoder2[] = {same<kDecoder2>(0x0, 0x7ffff, "prcmu_p2", "pvbus")};
 
-}  // namespace
+// A bus master of the hub feeding a stage of the top.
+struct BusFeed {
+  const char* master;  // port of M4_HUB
+  const char* stage;
+  const char* stage_port;
+};
+
+struct MapperRow {
+  const char* mapper;
+  const char* control;  // the top's internal port that answers the mapper's remap
+  const char* out0;  // stage on output 0
+  const char* out0_port;
+  const char* out1;  // stage on output 1, or nullptr when not connected
+  const char* out1_port;
+};
 
 const BusFeed kBusFeeds[] = {
     {"pvbus_tcm_m", "tcm_decoder", "pvbus_s"},
@@ -77,7 +91,6 @@ const BusFeed kBusFeeds[] = {
     {"periph_br1", "pvbusdecoder1", "pvbus_s"},
     {"periph_br2", "pvbusdecoder2", "pvbus_s"},
 };
-const size_t kBusFeedCount = sizeof kBusFeeds / sizeof kBusFeeds[0];
 
 // Each mapper asks the top through its control port; output 1 of
 // m4_cidmapper is never chosen and stays open.
@@ -86,9 +99,6 @@ const MapperRow kMappers[] = {
     {"AHB_CAF", "AHB_CAF_FILTER", "AHB_CAF_DECODER", "pvbus_s", "reserved", "pvbus_s"},
     {"m4_cidmapper", "set_m4_identifier", "main_decoder", "pvbus_s", nullptr, nullptr},
 };
-const size_t kMapperCount = sizeof kMappers / sizeof kMappers[0];
-
-namespace {
 
 void append_published(const char* name, std::vector<ConnectionRow>& out) {
   for (size_t r = 0; r < kPublishedPortCount; ++r)
@@ -96,8 +106,7 @@ void append_published(const char* name, std::vector<ConnectionRow>& out) {
 }
 
 void append_mapper(const char* mapper, std::vector<ConnectionRow>& out) {
-  for (size_t m = 0; m < kMapperCount; ++m) {
-    const MapperRow& row = kMappers[m];
+  for (const MapperRow& row : kMappers) {
     if (std::strcmp(row.mapper, mapper) != 0) continue;
     out.push_back({mapper, "control", 0, "", row.control, 0});
     out.push_back({mapper, "pvbus_m", 0, row.out0, row.out0_port, 0});
@@ -106,9 +115,8 @@ void append_mapper(const char* mapper, std::vector<ConnectionRow>& out) {
 }
 
 void append_bus_feed(const char* master, std::vector<ConnectionRow>& out) {
-  for (size_t f = 0; f < kBusFeedCount; ++f)
-    if (std::strcmp(kBusFeeds[f].master, master) == 0)
-      out.push_back({"M4_HUB", master, 0, kBusFeeds[f].stage, kBusFeeds[f].stage_port, 0});
+  for (const BusFeed& f : kBusFeeds)
+    if (std::strcmp(f.master, master) == 0) out.push_back({"M4_HUB", master, 0, f.stage, f.stage_port, 0});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The top's facts as tables: published ports with their inside joins, the
-// connections between its children, the M4 hub's interrupt map, the wake-up
-// event map, the decoder windows and the mappers.  Shared by the top's
-// translation units only.
+// connections between its children, the M4 hub's interrupt map and the
+// wake-up event map; the address map (decoder windows, mappers, bus feeds)
+// keeps its tables in its own file and gives them here as rows.  Shared by
+// the top's translation units only.
 #pragma once
 
 #include <cstddef>
@@ -58,29 +59,7 @@ extern const size_t kInterruptMapCount;
 extern const ConnectionRow kWakeupMap[];  // onto prcmu_p1.swedu_state
 extern const size_t kWakeupMapCount;
 
-// ---- address map ------------------------------------------------------------
-
-// A bus master of the hub feeding a stage of the top.
-struct BusFeed {
-  const char* master;  // port of M4_HUB
-  const char* stage;
-  const char* stage_port;
-};
-
-extern const BusFeed kBusFeeds[];
-extern const size_t kBusFeedCount;
-
-struct MapperRow {
-  const char* mapper;
-  const char* control;  // the top's internal port that answers the mapper's remap
-  const char* out0;  // stage on output 0
-  const char* out0_port;
-  const char* out1;  // stage on output 1, or nullptr when not connected
-  const char* out1_port;
-};
-
-extern const MapperRow kMappers[];
-extern const size_t kMapperCount;
+// ---- all joins and windows, as the top's rows ---------------------------------
 
 // The joins of the address map and of the other connections, in the order
 // they are made: the bus roads first, then every other published port, the
