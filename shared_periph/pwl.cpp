@@ -82,7 +82,7 @@ const ComponentRows<C>& C::rows() {
         {"timer", "timer_callback", 0, "", "timer_callback_handler", 0},
         {"", "timer_control", 0, "timer", "timer_control", 0},
     };
-    for (const ConnectionRow& j : bus_joins("busslave", "pvbus")) t.connections.push_back(j);
+    append_rows(t.connections, bus_joins("busslave", "pvbus"));
     t.connections.push_back({"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0});
     t.connections.push_back({"", "ip_resetn", 0, "ip_state", "resetn", 0});
     t.connections.push_back({"", "ip_power", 0, "ip_state", "power", 0});
