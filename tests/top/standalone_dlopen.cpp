@@ -3,9 +3,7 @@
 // control port for the whole lifecycle, then released and the library closed.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/sg_component.h"
 #include "platform/sg_factory.h"
 #include "platform/tlm_message.h"
+#include "tests/top/fuse_file.h"
 
 namespace {
 
@@ -28,24 +27,6 @@ struct Library {
     if (handle != nullptr) dlclose(handle);
   }
   void* handle;
-};
-
-// A fuse file for the secure control registers, which read one at every
-// reset; removed with the object.
-struct TemporaryFuseFile {
-  TemporaryFuseFile() {
-    char name[] = "/tmp/prcmu_dlopen_fuses.XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    static const char kText[] = "0x0\n0x0\n";
-    if (write(fd, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1)) path = name;
-    close(fd);
-    if (path.empty()) std::remove(name);
-  }
-  ~TemporaryFuseFile() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-  std::string path;
 };
 
 std::string library_path() {
@@ -72,12 +53,12 @@ TEST(TopLoadedLibrary, BuildsAndRunsTheModelThroughTheExportedFactory) {
   prcmu_ahb_caf_rbank = bank.get();
   zqm_tlm_message::tlm_message::m_exit_function_ptr = [](int) {};
 
-  TemporaryFuseFile fuses;
-  ASSERT_FALSE(fuses.path.empty());
+  top_test::FuseFile fuses;
+  ASSERT_FALSE(fuses.path().empty());
   sg::SimulationContext context;
   sg::Params params;
   params["ca53x4_start"] = 3;
-  params["periph_prcmu.SCR.filename"] = fuses.path;
+  params["periph_prcmu.SCR.filename"] = fuses.path();
   sg::ComponentBase* top = factory->instantiate("PRCMU", &context, params);
   factory->dereference();
   ASSERT_NE(top, nullptr);

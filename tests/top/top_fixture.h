@@ -3,10 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +20,7 @@
 #include "platform/sg_diag.h"
 #include "platform/tlm_message.h"
 #include "tests/support/harness.h"
+#include "tests/top/fuse_file.h"
 #include "top/prcmu.h"
 
 namespace top_test {
@@ -33,30 +32,7 @@ const pv::MemoryAttributes kNormal(true, false, 0);
 
 inline pv::MemoryAttributes master(bool normal, uint32_t code) { return pv::MemoryAttributes(normal, false, code << 16); }
 
-// The fuse file that the secure control registers read at every reset: a
-// temporary file of a few words, made once per test program and removed at
-// its end.
-class FuseFile {
- public:
-  FuseFile() {
-    char name[] = "/tmp/prcmu_top_fuses.XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    static const char kText[] = "# fuse words 0 to 8\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
-    const bool written = write(fd, kText, sizeof kText - 1) == static_cast<ssize_t>(sizeof kText - 1);
-    close(fd);
-    if (written) path_ = name;
-    else std::remove(name);
-  }
-  ~FuseFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
+// The fuse file, made once per test program and removed at its end.
 inline const std::string& fuse_file() {
   static const FuseFile file;
   return file.path();
