@@ -33,6 +33,12 @@ targets=(
   "thsens_input -max_len=4096"
 )
 
+if [ "$mode" = runs ]; then
+  limit=(-runs="$amount" -seed=1)
+else
+  limit=(-max_total_time="$amount")
+fi
+
 mkdir -p "$build/fuzz-findings"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -42,11 +48,6 @@ for entry in "${targets[@]}"; do
   exe="$build/fuzz/fuzz_$name"
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
-  if [ "$mode" = runs ]; then
-    limit=(-runs="$amount" -seed=1)
-  else
-    limit=(-max_total_time="$amount")
-  fi
   log="$build/fuzz-findings/$name.log"
   # shellcheck disable=SC2086  # the options are separate words
   # The model's traces and the platform's warnings are dropped
