@@ -107,27 +107,38 @@ void BM_ImageList_ManyMissing(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageList_ManyMissing)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// A free loopback port for the spy.
-int free_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// The loopback address at `port` (0: a port the system chooses on bind).
+sockaddr_in loopback(int port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  return a;
+}
+
+// A TCP socket bound to a free loopback port, that port in *port.
+int bind_loopback(int* port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = loopback(0);
   bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+// A free loopback port for the spy.
+int free_port() {
+  int port = 0;
+  close(bind_loopback(&port));
+  return port;
 }
 
 int connect_to(int port) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (std::chrono::steady_clock::now() < until) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in a = loopback(port);
     if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
     close(fd);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -183,13 +194,8 @@ BENCHMARK(BM_PortSpy_Request)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_Loopback_RoundTrip(benchmark::State& state) {
   constexpr size_t kReply = 4 + 5 * 8 + 45;  // the size of the spy's reply above
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  int port = 0;
+  const int listener = bind_loopback(&port);
   listen(listener, 1);
   std::thread server([&] {
     const int s = accept(listener, nullptr, nullptr);
@@ -205,7 +211,7 @@ void BM_Loopback_RoundTrip(benchmark::State& state) {
     }
     close(s);
   });
-  const int c = connect_to(ntohs(a.sin_port));
+  const int c = connect_to(port);
   char buffer[kReply];
   for (auto _ : state) {
     const char request = 'r';

@@ -15,6 +15,7 @@
 
 #include <systemc>
 
+#include "bench/plain_ticker.h"
 #include "catalogue/factories.h"
 #include "platform/pv_types.h"
 #include "platform/sg_component.h"
@@ -27,27 +28,7 @@ namespace {
 // the block of time (156250/3 ps per tick) is a whole number of ps.
 constexpr uint64_t kTicksPerIteration = 30000;
 
-// The plain SystemC ticker: a method that counts and re-triggers itself after
-// one period (the nearest whole picosecond below 156250/3, the cheapest plain
-// form; it drifts, the model does not).  Idle until started.
-struct PlainTicker : sc_core::sc_module {
-  SC_HAS_PROCESS(PlainTicker);
-  explicit PlainTicker(sc_core::sc_module_name name)
-      : sc_core::sc_module(name), period(sc_core::sc_time::from_value(52083)) {
-    SC_METHOD(tick);
-    sensitive << start;
-    dont_initialize();
-  }
-  void tick() {
-    if (!running) return;  // back to waiting for start
-    ++ticks;
-    next_trigger(period);
-  }
-  sc_core::sc_event start;
-  sc_core::sc_time period;
-  bool running = false;
-  uint64_t ticks = 0;
-};
+using bench::PlainTicker;
 
 PlainTicker* g_plain = nullptr;
 
@@ -99,10 +80,8 @@ void BM_TimeBaseTick_Model(benchmark::State& state) {
 BENCHMARK(BM_TimeBaseTick_Model);
 
 void BM_TimerTick_PlainSystemC(benchmark::State& state) {
-  g_plain->ticks = 0;
-  g_plain->running = true;
-  g_plain->start.notify(sc_core::SC_ZERO_TIME);
-  const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 52083);
+  g_plain->begin();
+  const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * PlainTicker::kPeriodPs);
   for (auto _ : state) sc_core::sc_start(block);
   g_plain->running = false;
   const uint64_t ticks = g_plain->ticks;

@@ -21,6 +21,7 @@
 
 #include <systemc>
 
+#include "bench/plain_ticker.h"
 #include "platform/sg_component.h"
 #include "platform/sg_factory.h"
 #include "platform/timing.h"
@@ -32,32 +33,7 @@ namespace {
 constexpr uint64_t kTicksPerIteration = 30000;
 constexpr size_t kTimersOnOneClock = 8;
 
-// The plain SystemC ticker: a method that counts and re-triggers itself after
-// one period (the nearest whole picosecond below 156250/3, the cheapest plain
-// form; it drifts, the model does not).  Idle until started.
-struct PlainTicker : sc_core::sc_module {
-  SC_HAS_PROCESS(PlainTicker);
-  explicit PlainTicker(sc_core::sc_module_name name)
-      : sc_core::sc_module(name), period(sc_core::sc_time::from_value(52083)) {
-    SC_METHOD(tick);
-    sensitive << start;
-    dont_initialize();
-  }
-  void tick() {
-    if (!running) return;  // back to waiting for start
-    ++ticks;
-    next_trigger(period);
-  }
-  void begin() {
-    ticks = 0;
-    running = true;
-    start.notify(sc_core::SC_ZERO_TIME);
-  }
-  sc_core::sc_event start;
-  sc_core::sc_time period;
-  bool running = false;
-  uint64_t ticks = 0;
-};
+using bench::PlainTicker;
 
 // Created before the first sc_start, as modules must be.
 PlainTicker* g_plain = nullptr;
@@ -90,7 +66,7 @@ const sc_core::sc_time& model_block() {
   return block;
 }
 const sc_core::sc_time& plain_block() {
-  static const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * 52083);
+  static const sc_core::sc_time block = sc_core::sc_time::from_value(kTicksPerIteration * PlainTicker::kPeriodPs);
   return block;
 }
 
