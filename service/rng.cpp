@@ -23,6 +23,13 @@ enum Hook : int {
 constexpr uint32_t kRejected[] = {0xAAAAu, 0x5555u};  // values drawn again
 constexpr uint8_t kRunLength = 32;                     // equal bits that raise the run flag
 
+// A word row with its side effect and its description.
+RegisterRow<C> with_hook(RegisterRow<C> r, int hook, const char* description) {
+  r.hook = hook;
+  r.description = description;
+  return r;
+}
+
 RegisterRow<C> fixed(uint32_t offset, const char* name, uint32_t value, int hook = kFixed) {
   RegisterRow<C> r;
   r.offset = offset;
@@ -41,31 +48,12 @@ const ComponentRows<C>& C::rows() {
     using P = Ports<C>;
     ComponentRows<C> t("RNG");
     t.params = {{"verbose", &C::verbose}};
-    RegisterRow<C> cr;
-    cr.offset = O::RNG_CR;
-    cr.name = "RNG_CR";
-    cr.reset_value = kCrDisabled;
-    cr.word = word<&C::RNG_CR>();
-    cr.mask = kCrWritable;
-    cr.hook = kCrWrite;
-    cr.description = "RNG configuration Register";
-    RegisterRow<C> sr;
-    sr.offset = O::RNG_SR;
-    sr.name = "RNG_SR";
-    sr.word = word<&C::RNG_SR>();
-    sr.hook = kSrWrite;
-    sr.description = "RNG Status Register";
-    RegisterRow<C> val;
-    val.offset = O::RNG_VAL;
-    val.name = "RNG_VAL";
-    val.word = word<&C::last_value>();
-    val.access = RegAccess::RO;
-    val.hook = kDraw;
-    val.description = "RNG value Register";
     t.registers = {
-        cr,
-        sr,
-        val,
+        with_hook(word_row(O::RNG_CR, "RNG_CR", kCrDisabled, word<&C::RNG_CR>(), RegAccess::RW, kCrWritable),
+                  kCrWrite, "RNG configuration Register"),
+        with_hook(word_row(O::RNG_SR, "RNG_SR", 0, word<&C::RNG_SR>()), kSrWrite, "RNG Status Register"),
+        with_hook(word_row(O::RNG_VAL, "RNG_VAL", 0, word<&C::last_value>(), RegAccess::RO), kDraw,
+                  "RNG value Register"),
         fixed(0xFE0, "RNGPERIPHID0", 0x1F),
         fixed(0xFE4, "RNGPERIPHID1", 0x00),
         fixed(0xFE8, "RNGPERIPHID2", 0x0F),

@@ -16,6 +16,7 @@
 
 #include "catalogue/cadi_view.h"
 #include "platform/cadi.h"
+#include "tests/support/harness.h"
 
 namespace cpu_periph_test {
 
@@ -66,8 +67,8 @@ class TempDir {
   std::string path_;
 };
 
-// Advances simulated time.
-inline void run_ns(uint64_t ns) { sc_core::sc_start(sc_core::sc_time(static_cast<double>(ns), sc_core::SC_NS)); }
+// Advances simulated time, with what falls due at its last instant.
+inline void run_ns(uint64_t ns) { harness::run_ps(ns * 1000); }
 
 // A register of a debug view by name: the view's handle, or -1.
 template <class V>
