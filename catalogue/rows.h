@@ -24,8 +24,8 @@
 
 namespace PRCMU_NMS {
 
-// Protocols of ports that the skeleton creates itself (placeholders, the
-// pass-through ports of assemblies).
+// Protocols of ports that the skeleton creates itself (the pass-through ports
+// of assemblies and the top).
 enum class PortProto { Signal, Value, Value_64, Frequency, Voltage, ClockSignal, PVBus, TZSwitchControl, TAC, tlm_frequency };
 
 namespace rows_detail {
@@ -131,7 +131,7 @@ struct PortRow {
 };
 
 // One published port that the skeleton creates and owns, as the port tables of
-// assemblies and placeholders list it; a count above 1 makes an array.
+// assemblies and the top list it; a count above 1 makes an array.
 struct OwnedPort {
   const char* name;
   sg::PortDirection direction;
