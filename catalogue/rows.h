@@ -153,6 +153,13 @@ struct ConnectionRow {
   unsigned count = 1;
 };
 
+// The two joins of a component that serves the bus through a bus slave
+// child: its own `port` to the child's pvbus_s, and the child's device to
+// its own device port.
+inline std::vector<ConnectionRow> bus_slave_joins(const char* slave, const char* port = "pvbus_s") {
+  return {{"", port, 0, slave, "pvbus_s", 0}, {slave, "device", 0, "", "device", 0}};
+}
+
 // One address window of a decoder child: [first, last] reaches `port` of
 // `target` (a child, or this component's own port for "") as
 // [target_first, target_last].  Windows of one decoder are laid in row order.
