@@ -1,18 +1,14 @@
 // Component types whose behaviour is not modelled yet.  Each stands on the
 // shared skeleton with its catalogue entry (properties, parameter list) and
-// the published ports that its neighbours rely on, listed as owned port rows.
+// publishes no ports of its own.
 #pragma once
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "catalogue/skeleton.h"
 
 namespace PRCMU_NMS {
-
-// The ports of a placeholder type (empty for the types that publish none).
-std::vector<OwnedPort> placeholder_ports(const char* type);
 
 template <class D>
 class Placeholder : public Skeleton<D> {
@@ -20,11 +16,7 @@ class Placeholder : public Skeleton<D> {
   using Skeleton<D>::Skeleton;
 
   static const ComponentRows<D>& rows() {
-    static const ComponentRows<D> r = [] {
-      ComponentRows<D> t(D::kType);
-      t.ports = Ports<D>::owned_rows(placeholder_ports(D::kType));
-      return t;
-    }();
+    static const ComponentRows<D> r(D::kType);
     return r;
   }
 

@@ -187,7 +187,7 @@ class RegisterDevice : public Skeleton<D> {
   static PortRow<D> device_port() { return Ports<D>::template device<&RegisterDevice::device>(); }
   // pvbus_s to the bus slave child's pvbus_s, its device to ours.
   static std::vector<ConnectionRow> bus_joins(const char* slave = "busslave", const char* port = "pvbus_s") {
-    return {{"", port, 0, slave, "pvbus_s", 0}, {slave, "device", 0, "", "device", 0}};
+    return bus_slave_joins(slave, port);
   }
 
   // ---- device behaviours --------------------------------------------------------

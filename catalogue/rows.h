@@ -24,8 +24,8 @@
 
 namespace PRCMU_NMS {
 
-// Protocols of ports that the skeleton creates itself (placeholders, the
-// pass-through ports of assemblies).
+// Protocols of ports that the skeleton creates itself (the pass-through ports
+// of assemblies and the top).
 enum class PortProto { Signal, Value, Value_64, Frequency, Voltage, ClockSignal, PVBus, TZSwitchControl, TAC, tlm_frequency };
 
 namespace rows_detail {
@@ -131,7 +131,7 @@ struct PortRow {
 };
 
 // One published port that the skeleton creates and owns, as the port tables of
-// assemblies and placeholders list it; a count above 1 makes an array.
+// assemblies and the top list it; a count above 1 makes an array.
 struct OwnedPort {
   const char* name;
   sg::PortDirection direction;
@@ -152,6 +152,13 @@ struct ConnectionRow {
   unsigned to_index;
   unsigned count = 1;
 };
+
+// The two joins of a component that serves the bus through a bus slave
+// child: its own `port` to the child's pvbus_s, and the child's device to
+// its own device port.
+inline std::vector<ConnectionRow> bus_slave_joins(const char* slave, const char* port = "pvbus_s") {
+  return {{"", port, 0, slave, "pvbus_s", 0}, {slave, "device", 0, "", "device", 0}};
+}
 
 // One address window of a decoder child: [first, last] reaches `port` of
 // `target` (a child, or this component's own port for "") as

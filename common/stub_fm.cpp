@@ -40,7 +40,7 @@ const ComponentRows<Component__STUB_FM>& Component__STUB_FM::rows() {
         P::slave<&C::pvbus_s>("pvbus_s"),
         P::device<&C::device>(),
     };
-    t.connections = {{"", "pvbus_s", 0, "bus_slave", "pvbus_s", 0}, {"bus_slave", "device", 0, "", "device", 0}};
+    t.connections = bus_slave_joins("bus_slave");
     t.expected = {expect<sg::PVBusSlave>("bus_slave")};
     return t;
   }();
