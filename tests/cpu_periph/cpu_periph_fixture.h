@@ -17,39 +17,11 @@
 #include "catalogue/cadi_view.h"
 #include "platform/cadi.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_file.h"
 
 namespace cpu_periph_test {
 
-// A file of the given bytes, removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes) {
-    char name[] = "/tmp/prcmu_fuses.XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) {
-      ADD_FAILURE() << "cannot make a temporary file";
-      return;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-    EXPECT_EQ(done, bytes.size());
-    path_ = name;
-  }
-  ~TempFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using harness::TempFile;
 
 // An empty folder, removed with the object.
 class TempDir {

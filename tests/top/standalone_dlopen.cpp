@@ -53,7 +53,7 @@ TEST(TopLoadedLibrary, BuildsAndRunsTheModelThroughTheExportedFactory) {
   prcmu_ahb_caf_rbank = bank.get();
   zqm_tlm_message::tlm_message::m_exit_function_ptr = [](int) {};
 
-  top_test::FuseFile fuses;
+  harness::TempFile fuses(top_test::kFuseText);
   ASSERT_FALSE(fuses.path().empty());
   sg::SimulationContext context;
   sg::Params params;

@@ -34,7 +34,7 @@ inline pv::MemoryAttributes master(bool normal, uint32_t code) { return pv::Memo
 
 // The fuse file, made once per test program and removed at its end.
 inline const std::string& fuse_file() {
-  static const FuseFile file;
+  static const harness::TempFile file(kFuseText);
   return file.path();
 }
 
