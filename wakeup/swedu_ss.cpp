@@ -43,8 +43,7 @@ const ComponentRows<C>& C::rows() {
       t.connections.push_back({"", "swedu_state", n * Component__SWEDU::kInputs, unit_name(n), "state", 0,
                                Component__SWEDU::kInputs});
     for (unsigned n = 0; n < kUnits; ++n) t.connections.push_back({unit_name(n), "swedu_intr", 0, "", "swedu_intr", n});
-    t.connections.push_back({"", "pvbus_s", 0, "busslave", "pvbus_s", 0});
-    t.connections.push_back({"busslave", "device", 0, "", "device", 0});
+    append_rows(t.connections, bus_slave_joins("busslave"));
     return t;
   }();
   return r;
