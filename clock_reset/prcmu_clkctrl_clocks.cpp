@@ -306,13 +306,12 @@ void C::write_effect(const Row& row, uint32_t value) {
       }
       break;
     case Hook::PllSoc0Freq:
+      pllsoc0_out = update_pll_freq(pll_in_soc0, prcm_pllsoc0_freq);
+      resend_pll_followers();
+      break;
     case Hook::PllSoc1Freq:
-      if (static_cast<Hook>(row.hook) == Hook::PllSoc0Freq)
-        pllsoc0_out = update_pll_freq(pll_in_soc0, prcm_pllsoc0_freq);
-      else
-        pllsoc1_out = update_pll_freq(pll_in_soc1, prcm_pllsoc1_freq);
-      for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-      update_all_aonclks();
+      pllsoc1_out = update_pll_freq(pll_in_soc1, prcm_pllsoc1_freq);
+      resend_pll_followers();
       break;
     case Hook::PllDsiFreq:
       update_pll_freq(SYSCLK, prcm_plldsi_freq);  // evaluated and traced; nothing uses it
@@ -414,8 +413,7 @@ void C::write_pll32k_enable() {
   update_pll_inputs_and_outputs();
   update_clk38m_to_clkgen();
   for (unsigned g = 0; g < kGroups; ++g) update_yyclken(g);
-  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-  update_all_aonclks();
+  resend_pll_followers();
 }
 
 // ---- management clocks ----------------------------------------------------------------------
@@ -515,6 +513,11 @@ void C::update_sass(const uint32_t* mgt) {
 
 void C::update_all_aonclks() { update_sass(nullptr); }
 
+void C::resend_pll_followers() {
+  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
+  update_all_aonclks();
+}
+
 void C::update_sassclk_mgt() {
   for (const Select& s : kSelects) send_if_bound(this->*s.out, field(prcm_sassclk_mgt, s.shift, s.width));
 }
@@ -568,8 +571,7 @@ void C::reset(int level) {
   calc_aonprcmhighclk();
   update_clk38m_to_clkgen();
   for (unsigned g = 0; g < kGroups; ++g) update_yyclken(g);
-  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-  update_all_aonclks();
+  resend_pll_followers();
   update_sassclk_mgt();
   if (verbose > 1) trace(this, "%s: Reset done\n", getName().c_str());
 }
