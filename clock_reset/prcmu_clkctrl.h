@@ -313,6 +313,9 @@ class Component__PRCMU_CLKCTRL : public RegisterDevice<Component__PRCMU_CLKCTRL>
   size_t mgt_clock_of(const Row& row);
   // The SASS clocks fed by `mgt` (all four when null), in table order.
   void update_sass(const uint32_t* mgt);
+  // Re-sends what follows the PLLs: the re-send lists of groups 0, 1 and 2,
+  // then the SASS clocks.
+  void resend_pll_followers();
   // The reset value of the register row whose word is `w`.
   uint32_t reset_value_of(const uint32_t& w);
 };

@@ -52,6 +52,20 @@ constexpr uint32_t kGcIpClkEnable = 1u << 8;
 uint32_t field(uint32_t word, unsigned shift, unsigned width) { return (word >> shift) & ((1u << width) - 1u); }
 // x divided by d, or x itself for d == 0.
 uint32_t divided(uint32_t x, uint32_t d) { return d != 0 ? x / d : x; }
+// A one-hot source select: a field value of 1, 2 or 4 picks that source; any
+// other value (none, or several bits set) selects nothing.
+uint32_t one_hot(uint32_t select, uint32_t on1, uint32_t on2, uint32_t on4) {
+  switch (select) {
+    case 1:
+      return on1;
+    case 2:
+      return on2;
+    case 4:
+      return on4;
+    default:
+      return 0;
+  }
+}
 
 // ---- outputs ------------------------------------------------------------------------
 
@@ -292,13 +306,12 @@ void C::write_effect(const Row& row, uint32_t value) {
       }
       break;
     case Hook::PllSoc0Freq:
+      pllsoc0_out = update_pll_freq(pll_in_soc0, prcm_pllsoc0_freq);
+      resend_pll_followers();
+      break;
     case Hook::PllSoc1Freq:
-      if (static_cast<Hook>(row.hook) == Hook::PllSoc0Freq)
-        pllsoc0_out = update_pll_freq(pll_in_soc0, prcm_pllsoc0_freq);
-      else
-        pllsoc1_out = update_pll_freq(pll_in_soc1, prcm_pllsoc1_freq);
-      for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-      update_all_aonclks();
+      pllsoc1_out = update_pll_freq(pll_in_soc1, prcm_pllsoc1_freq);
+      resend_pll_followers();
       break;
     case Hook::PllDsiFreq:
       update_pll_freq(SYSCLK, prcm_plldsi_freq);  // evaluated and traced; nothing uses it
@@ -355,20 +368,7 @@ void C::abstract_port__prcm_spareout_sec_val__setValue(uint32_t value) {
 
 uint32_t C::update_pll_inff(uint32_t input_field) {
   const uint32_t divider = field(input_field, 0, 5);
-  uint32_t hz = 0;
-  switch (field(input_field, 12, 3)) {
-    case 1:
-      hz = SYSCLK;
-      break;
-    case 2:
-      hz = divided(pll32k_hi, divider);
-      break;
-    case 4:
-      hz = clk38m4;
-      break;
-    default:
-      break;
-  }
+  const uint32_t hz = one_hot(field(input_field, 12, 3), SYSCLK, divided(pll32k_hi, divider), clk38m4);
   if (verbose > 1) trace(this, "%s: pll_inf %d\n", getName().c_str(), static_cast<int>(hz));
   return hz;
 }
@@ -413,8 +413,7 @@ void C::write_pll32k_enable() {
   update_pll_inputs_and_outputs();
   update_clk38m_to_clkgen();
   for (unsigned g = 0; g < kGroups; ++g) update_yyclken(g);
-  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-  update_all_aonclks();
+  resend_pll_followers();
 }
 
 // ---- management clocks ----------------------------------------------------------------------
@@ -441,19 +440,7 @@ uint32_t C::calc_yyclk(uint32_t mgt, uint32_t enable) {
     } else if (modeclk == kModePll) {
       // One-hot PLL select; 0x8 selects a source that is always 0, any other
       // value (several bits included) nothing.
-      switch (field(mgt, kMgtPllShift, 4)) {
-        case 0x1:
-          hz = pllsoc0_out;
-          break;
-        case 0x2:
-          hz = pllsoc1_out;
-          break;
-        case 0x4:
-          hz = pll32k_hi;
-          break;
-        default:
-          break;
-      }
+      hz = one_hot(field(mgt, kMgtPllShift, 4), pllsoc0_out, pllsoc1_out, pll32k_hi);
     }
     hz = divided(hz, mgt & kMgtDivider);
   }
@@ -494,21 +481,8 @@ void C::update_all_clks(unsigned group) {
 
 uint32_t C::calc_aonlowclk(uint32_t mgt, uint8_t enable) {
   uint32_t hz = 0;
-  if (enable != 0 || (mgt & (1u << 3)) != 0) {
-    switch (field(mgt, 0, 3)) {
-      case 1:
-        hz = SYSCLK;
-        break;
-      case 2:
-        hz = (mgt & (1u << 4)) != 0 ? CLKOSC : CLOCK_32K;
-        break;
-      case 4:
-        hz = clk38m4;
-        break;
-      default:
-        break;
-    }
-  }
+  if (enable != 0 || (mgt & (1u << 3)) != 0)
+    hz = one_hot(field(mgt, 0, 3), SYSCLK, (mgt & (1u << 4)) != 0 ? CLKOSC : CLOCK_32K, clk38m4);
   if (verbose > 1) trace(this, "%s: aonlowclk %d\n", getName().c_str(), static_cast<int>(hz));
   return hz;
 }
@@ -516,20 +490,9 @@ uint32_t C::calc_aonlowclk(uint32_t mgt, uint8_t enable) {
 uint32_t C::calc_aonhighclk(uint32_t mgt, uint32_t low, uint8_t enable) {
   uint32_t hz = 0;
   if (enable != 0 || (mgt & (1u << 7)) != 0) {
-    switch (field(mgt, 4, 3)) {
-      case 1:
-        hz = low;
-        break;
-      case 2:
-        hz = clk76m8;
-        break;
-      case 4:
-        // A divisor of 0 gives 0 here, not the undivided clock.
-        hz = field(mgt, 0, 4) != 0 ? pll32k_hi / field(mgt, 0, 4) : 0;
-        break;
-      default:
-        break;
-    }
+    // A divisor of 0 gives 0 here, not the undivided clock.
+    const uint32_t divisor = field(mgt, 0, 4);
+    hz = one_hot(field(mgt, 4, 3), low, clk76m8, divisor != 0 ? pll32k_hi / divisor : 0);
   }
   if (verbose > 1) trace(this, "%s: aonhighclk %d\n", getName().c_str(), static_cast<int>(hz));
   return hz;
@@ -550,6 +513,11 @@ void C::update_sass(const uint32_t* mgt) {
 
 void C::update_all_aonclks() { update_sass(nullptr); }
 
+void C::resend_pll_followers() {
+  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
+  update_all_aonclks();
+}
+
 void C::update_sassclk_mgt() {
   for (const Select& s : kSelects) send_if_bound(this->*s.out, field(prcm_sassclk_mgt, s.shift, s.width));
 }
@@ -557,59 +525,13 @@ void C::update_sassclk_mgt() {
 // ---- always-on clocks -----------------------------------------------------------------------
 
 void C::calc_aonprcmhighclk() {
-  // Every selection compares the whole field with one value.
-  switch (field(prcm_cm4clk_mgt2, 3, 3)) {
-    case 4:
-      prcm_core_clk = SYSCLK;
-      break;
-    case 1:
-      prcm_core_clk = CLOCK_32K;
-      break;
-    case 2:
-      switch (field(prcm_cm4clk_mgt2, 6, 3)) {
-        case 1:
-          prcm_core_clk = CLOCK_32K;
-          break;
-        case 2:
-          prcm_core_clk = clk38m4;
-          break;
-        default:
-          prcm_core_clk = 0;
-          break;
-      }
-      break;
-    default:
-      prcm_core_clk = 0;
-      break;
-  }
-  switch (field(prcm_aonprcmhighclk_mgt, 4, 3)) {
-    case 2:
-      prcm_high_clk = clk76m8;
-      break;
-    case 4:
-      prcm_high_clk = divided(pll32k_hi, field(prcm_aonprcmhighclk_mgt, 0, 4));
-      break;
-    case 1:
-      prcm_high_clk = prcm_core_clk;
-      break;
-    default:
-      prcm_high_clk = 0;
-      break;
-  }
-  switch (field(prcm_aonprcmhighclk_mgt, 13, 3)) {
-    case 2:
-      rng_clk_value = SYSCLK;
-      break;
-    case 4:
-      rng_clk_value = clk38m4;
-      break;
-    case 1:
-      rng_clk_value = CLOCK_32K;
-      break;
-    default:
-      rng_clk_value = 0;
-      break;
-  }
+  // Every selection is one-hot: it compares the whole field with one value.
+  // The core clock's source 2 is a second select, of 32 kHz or clk38m4.
+  const uint32_t core_source2 = one_hot(field(prcm_cm4clk_mgt2, 6, 3), CLOCK_32K, clk38m4, 0);
+  prcm_core_clk = one_hot(field(prcm_cm4clk_mgt2, 3, 3), CLOCK_32K, core_source2, SYSCLK);
+  prcm_high_clk = one_hot(field(prcm_aonprcmhighclk_mgt, 4, 3), prcm_core_clk, clk76m8,
+                          divided(pll32k_hi, field(prcm_aonprcmhighclk_mgt, 0, 4)));
+  rng_clk_value = one_hot(field(prcm_aonprcmhighclk_mgt, 13, 3), CLOCK_32K, SYSCLK, clk38m4);
   if (verbose > 1)
     trace(this, "%s: calc_aonprcmhighclk prcm_high_clk %d, prcm_core_clk %d\n", getName().c_str(),
           static_cast<int>(prcm_high_clk), static_cast<int>(prcm_core_clk));
@@ -649,8 +571,7 @@ void C::reset(int level) {
   calc_aonprcmhighclk();
   update_clk38m_to_clkgen();
   for (unsigned g = 0; g < kGroups; ++g) update_yyclken(g);
-  for (unsigned g = 0; g < kGroups; ++g) update_all_clks(g);
-  update_all_aonclks();
+  resend_pll_followers();
   update_sassclk_mgt();
   if (verbose > 1) trace(this, "%s: Reset done\n", getName().c_str());
 }

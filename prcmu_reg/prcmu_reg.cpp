@@ -106,6 +106,11 @@ void C::update_sec_mbox_it(uint32_t bits, uint32_t level) { drive(*this, kSecMbo
 void C::update_mbox_cpu_it(uint32_t bits, uint32_t level) { drive(*this, kMboxCpuItGroup, bits, level); }
 void C::update_tbm_ctrl(uint32_t bits, uint32_t level) { drive(*this, kTbmCtrlGroup, bits, level); }
 
+void C::update_every_line(void (C::*update)(uint32_t, uint32_t), uint32_t value) {
+  (this->*update)(~value, 0);
+  (this->*update)(value, 1);
+}
+
 // One line before any drive, printed even when no element is driven.
 void C::update_aon_ips_resetn(uint32_t bits, uint32_t level) {
   if (verbose != 0) {
@@ -163,19 +168,11 @@ void C::reset(int level) {
     prcm_m4_resetn_val = kM4LeftOff;
     update_prcm_m4_resetn(0xFFFFFFFFu, 0);
   }
-  uint32_t v = prcm_secure_mem_initn_val;
-  update_secure_mem_initn(~v, 0);
-  update_secure_mem_initn(v, 1);
+  update_every_line(&C::update_secure_mem_initn, prcm_secure_mem_initn_val);
   update_aon_ips_resetn(prcm_aon_ips_resetn_val, 1);
-  v = prcm_mbox_cpu_it_val;
-  update_mbox_cpu_it(~v, 0);
-  update_mbox_cpu_it(v, 1);
-  v = prcm_sec_mbox_it_val;
-  update_sec_mbox_it(~v, 0);
-  update_sec_mbox_it(v, 1);
-  v = prcm_mbox_cm4_it_val;
-  update_mbox_cm4_it(~v, 0);
-  update_mbox_cm4_it(v, 1);
+  update_every_line(&C::update_mbox_cpu_it, prcm_mbox_cpu_it_val);
+  update_every_line(&C::update_sec_mbox_it, prcm_sec_mbox_it_val);
+  update_every_line(&C::update_mbox_cm4_it, prcm_mbox_cm4_it_val);
   tzprot_swedu.setValue(sg::Signal::Set);
   tzprot_tcomp.setValue(sg::Signal::Set);
   tzprot_config_regs.setValue(sg::Signal::Set);

@@ -341,6 +341,9 @@ class Component__PRCMU_REG : public RegisterDevice<Component__PRCMU_REG> {
   // Waits zero time after a TAC wait status, where the calling process can.
   void i2c_wait(uint32_t byte_address);
 
+  // Drives every line of an output update to `value`: the lines of its 0
+  // bits with level 0 first, then those of its 1 bits with level 1.
+  void update_every_line(void (Component__PRCMU_REG::*update)(uint32_t, uint32_t), uint32_t value);
   // The group's word changes by the row's kind, then its lines are driven.
   void group_write(const RegisterRow<Component__PRCMU_REG>& row, uint32_t value,
                    void (Component__PRCMU_REG::*update)(uint32_t, uint32_t));

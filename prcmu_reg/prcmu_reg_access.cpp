@@ -257,8 +257,7 @@ void C::group_write(const Row& row, uint32_t value, void (C::*update)(uint32_t, 
       (this->*update)(value, 0);
       break;
     default:
-      (this->*update)(~value, 0);
-      (this->*update)(value, 1);
+      update_every_line(update, value);
       break;
   }
 }
