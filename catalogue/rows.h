@@ -304,6 +304,34 @@ RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value,
   return r;
 }
 
+// A row acting on another row's word `target`: an Alias reads and writes
+// it, a Set, Clear or Toggle changes the bits of `mask` in it.
+template <class D>
+RegisterRow<D> alias_row(uint32_t offset, const char* name, RegKind kind, WordRef<D> target,
+                         RegAccess access = RegAccess::WO, uint32_t mask = 0xFFFFFFFFu, int hook = 0) {
+  RegisterRow<D> r;
+  r.offset = offset;
+  r.name = name;
+  r.kind = kind;
+  r.target = target;
+  r.access = access;
+  r.mask = mask;
+  r.hook = hook;
+  return r;
+}
+
+// A write-only row without a word: a write only runs its hook.
+template <class D>
+RegisterRow<D> strobe_row(uint32_t offset, const char* name, int hook) {
+  RegisterRow<D> r;
+  r.offset = offset;
+  r.name = name;
+  r.access = RegAccess::WO;
+  r.kind = RegKind::Strobe;
+  r.hook = hook;
+  return r;
+}
+
 // A group of four at `base` on `word` (+0 write, +4 OR, +8 AND-NOT, +0xC XOR,
 // the three aliases write-only), each keeping the bits of `mask`.
 template <class D>

@@ -20,14 +20,7 @@ RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, RegAccess 
 // A write-only set or clear alias of the value word M.
 template <uint32_t C::*M>
 RegisterRow<C> alias(uint32_t offset, const char* name, RegKind kind, Hook hook) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.access = RegAccess::WO;
-  r.kind = kind;
-  r.target = word<M>();
-  r.hook = static_cast<int>(hook);
-  return r;
+  return alias_row(offset, name, kind, word<M>(), RegAccess::WO, 0xFFFFFFFFu, static_cast<int>(hook));
 }
 
 }  // namespace

@@ -26,31 +26,6 @@ Row reg(uint32_t offset, const char* name, uint32_t reset, W w, RegAccess access
   return r;
 }
 
-// A row that reads or changes another row's word: set and clear aliases, the
-// secure aliases of the I2C set.
-Row alias(uint32_t offset, const char* name, RegKind kind, W target, RegAccess access, uint32_t mask, int hook) {
-  Row r;
-  r.offset = offset;
-  r.name = name;
-  r.kind = kind;
-  r.target = target;
-  r.access = access;
-  r.mask = mask;
-  r.hook = hook;
-  return r;
-}
-
-// A write-only register without storage.
-Row strobe(uint32_t offset, const char* name, int hook) {
-  Row r;
-  r.offset = offset;
-  r.name = name;
-  r.access = WO;
-  r.kind = RegKind::Strobe;
-  r.hook = hook;
-  return r;
-}
-
 // A set, clear and value group over the value register's word.
 struct Group {
   uint32_t set;
@@ -66,8 +41,8 @@ struct Group {
 };
 
 void add(std::vector<Row>& t, const Group& g) {
-  t.push_back(alias(g.set, g.set_name, RegKind::Set, g.word, WO, g.mask, g.hook));
-  t.push_back(alias(g.clr, g.clr_name, RegKind::Clear, g.word, WO, g.mask, g.hook));
+  t.push_back(alias_row(g.set, g.set_name, RegKind::Set, g.word, WO, g.mask, g.hook));
+  t.push_back(alias_row(g.clr, g.clr_name, RegKind::Clear, g.word, WO, g.mask, g.hook));
   t.push_back(reg(g.val, g.val_name, g.reset, g.word, RW, g.mask, g.hook));
 }
 
@@ -130,7 +105,7 @@ std::vector<Row> register_map() {
   t.push_back(reg(0x1a8, "prcm_stp_flushin_req", 0x0, word<&C::prcm_stp_flushin_req>(), RW, 0x1));
   t.push_back(reg(0x1ac, "prcm_stp_flushin_ack", 0x0, word<&C::prcm_stp_flushin_ack>(), RO));
   t.push_back(reg(0x1b0, "prcm_hwi2c_div", 0x0, word<&C::prcm_hwi2c_div>(), RW, 0x7, C::kI2cNormal));
-  t.push_back(strobe(0x1b4, "prcm_hwi2c_go", C::kI2cGoNormal));
+  t.push_back(strobe_row<C>(0x1b4, "prcm_hwi2c_go", C::kI2cGoNormal));
   t.push_back(reg(0x1b8, "prcm_hwi2c_cmd", 0x800, word<&C::prcm_hwi2c_cmd>(), RW, 0xffff0bff, C::kI2cNormal));
   t.push_back(reg(0x1bc, "prcm_hwi2c_data123", 0x0, word<&C::prcm_hwi2c_data123>(), RW, kAll, C::kI2cNormal));
   t.push_back(reg(0x1c0, "prcm_hwi2c_sr", 0x0, word<&C::prcm_hwi2c_sr>(), RO, kAll, C::kI2cStatusNormal));
@@ -154,7 +129,7 @@ std::vector<Row> register_map() {
   t.push_back(reg(0x440, "prcm_ddr_control", 0x0, word<&C::prcm_ddr_control>()));
   t.push_back(reg(0x448, "prcm_ddr_config_req", 0x0, word<&C::prcm_ddr_config_req>(), RO));
   t.push_back(reg(0x44c, "prcm_ddr_config_ack", 0x0, word<&C::prcm_ddr_config_ack>(), RW, kAll, C::kDdrConfigAck));
-  t.push_back(strobe(0x46c, "prcm_sem_cpu_it_clr", C::kSemItClr));
+  t.push_back(strobe_row<C>(0x46c, "prcm_sem_cpu_it_clr", C::kSemItClr));
   t.push_back(reg(0x470, "prcm_ape_mem_req", 0x0, word<&C::prcm_ape_mem_req>(), RW, kAll, C::kApeMemReq));
   t.push_back(reg(0x474, "prcm_dbg_forces_ape_mem_req", 0x0, word<&C::prcm_dbg_forces_ape_mem_req>()));
   t.push_back(reg(0x478, "prcm_ape_mem_wfx_en", 0x0, word<&C::prcm_ape_mem_wfx_en>()));
@@ -170,7 +145,7 @@ std::vector<Row> register_map() {
           word<&C::prcm_sass_ctrl_val>()});
   add(t, {0x5c0, "prcm_cpu_fct_ctrl_set", 0x5c4, "prcm_cpu_fct_ctrl_clr", 0x5c8, "prcm_cpu_fct_ctrl_val", 0xffff0000,
           word<&C::prcm_cpu_fct_ctrl_val>()});
-  t.push_back(strobe(0x5d8, "prcm_hwi2c_cpu_it_clr", C::kI2cItClr));
+  t.push_back(strobe_row<C>(0x5d8, "prcm_hwi2c_cpu_it_clr", C::kI2cItClr));
   add(t, {0x5e0, "prcm_gpu_ctrl_set", 0x5e4, "prcm_gpu_ctrl_clr", 0x5e8, "prcm_gpu_ctrl_val", 0xffff0000,
           word<&C::prcm_gpu_ctrl_val>()});
   t.push_back(reg(0x820, "prcm_ape_epod1_cfg", 0x3030300, word<&C::prcm_ape_epod1_cfg>()));
@@ -200,13 +175,14 @@ std::vector<Row> register_map() {
   add(t, {0x10e0, "prcm_sec_mbox_it_set", 0x10e4, "prcm_sec_mbox_it_clr", 0x10e8, "prcm_sec_mbox_it_val", 0x0,
           word<&C::prcm_sec_mbox_it_val>(), kAll, C::kSecMboxIt});
   // The secure I2C set shares the words of the normal set, without its masks.
-  t.push_back(alias(0x11b0, "prcm_hwi2c_div_sec", RegKind::Alias, word<&C::prcm_hwi2c_div>(), RW, kAll, C::kI2cSecure));
-  t.push_back(strobe(0x11b4, "prcm_hwi2c_go_sec", C::kI2cGoSecure));
-  t.push_back(alias(0x11b8, "prcm_hwi2c_cmd_sec", RegKind::Alias, word<&C::prcm_hwi2c_cmd>(), RW, kAll, C::kI2cSecure));
-  t.push_back(
-      alias(0x11bc, "prcm_hwi2c_data123_sec", RegKind::Alias, word<&C::prcm_hwi2c_data123>(), RW, kAll, C::kI2cSecure));
-  t.push_back(
-      alias(0x11c0, "prcm_hwi2c_sr_sec", RegKind::Alias, word<&C::prcm_hwi2c_sr>(), RO, kAll, C::kI2cStatusSecure));
+  auto secure = [](uint32_t offset, const char* name, W target, RegAccess access, int hook) {
+    return alias_row(offset, name, RegKind::Alias, target, access, kAll, hook);
+  };
+  t.push_back(secure(0x11b0, "prcm_hwi2c_div_sec", word<&C::prcm_hwi2c_div>(), RW, C::kI2cSecure));
+  t.push_back(strobe_row<C>(0x11b4, "prcm_hwi2c_go_sec", C::kI2cGoSecure));
+  t.push_back(secure(0x11b8, "prcm_hwi2c_cmd_sec", word<&C::prcm_hwi2c_cmd>(), RW, C::kI2cSecure));
+  t.push_back(secure(0x11bc, "prcm_hwi2c_data123_sec", word<&C::prcm_hwi2c_data123>(), RW, C::kI2cSecure));
+  t.push_back(secure(0x11c0, "prcm_hwi2c_sr_sec", word<&C::prcm_hwi2c_sr>(), RO, C::kI2cStatusSecure));
   t.push_back(reg(0x1620, "prcm_m4_status", 0x18, word<&C::prcm_m4_status>(), RO));
   add(t, {0x1630, "prcm_adss_ceva_ctrl_1_set", 0x1634, "prcm_adss_ceva_ctrl_1_clr", 0x1638, "prcm_adss_ceva_ctrl_1_val",
           0x0, word<&C::prcm_adss_ceva_ctrl_1_val>()});

@@ -18,15 +18,7 @@ RegisterRow<C> readable(uint32_t offset, const char* name, WordRef<C> w, const c
 
 // The four write aliases of a register from `first` on.
 void add_aliases(std::vector<RegisterRow<C>>& out, uint32_t first, const char* name, int hook) {
-  for (uint32_t k = 0; k < 4; ++k) {
-    RegisterRow<C> r;
-    r.offset = first + 4 * k;
-    r.name = name;
-    r.access = RegAccess::WO;
-    r.kind = RegKind::Strobe;
-    r.hook = hook;
-    out.push_back(r);
-  }
+  for (uint32_t k = 0; k < 4; ++k) out.push_back(strobe_row<C>(first + 4 * k, name, hook));
 }
 
 const char* level_name(sg::Signal::State s) { return s == sg::Signal::Set ? "SET" : "CLEAR"; }

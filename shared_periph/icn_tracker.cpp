@@ -22,18 +22,8 @@ const ComponentRows<C>& C::rows() {
     auto group = [&t](uint32_t offset, const char* name, const char* clear, const char* set, WordRef<C> w,
                       uint32_t bits) {
       t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
-      RegisterRow<C> alias;
-      alias.access = RegAccess::WO;
-      alias.target = w;
-      alias.mask = bits;
-      alias.offset = offset + 4;
-      alias.name = clear;
-      alias.kind = RegKind::Clear;
-      t.registers.push_back(alias);
-      alias.offset = offset + 8;
-      alias.name = set;
-      alias.kind = RegKind::Set;
-      t.registers.push_back(alias);
+      t.registers.push_back(alias_row(offset + 4, clear, RegKind::Clear, w, RegAccess::WO, bits));
+      t.registers.push_back(alias_row(offset + 8, set, RegKind::Set, w, RegAccess::WO, bits));
     };
     auto status = [&t](uint32_t offset, const char* name, WordRef<C> w) {
       t.registers.push_back(word_row(offset, name, 0, w, RegAccess::RO));
