@@ -37,7 +37,7 @@ void trace_register_write(const sg::ComponentBase* c, const char* who, uint32_t 
 }
 
 void trace_not_working(const SystemGenComponent* c, const NotWorkingGate& g, bool write, uint32_t offset) {
-  const std::string who = g.path ? c->getInstancePath() : c->getInstanceName();
+  const std::string who = g.name == GateName::Path ? c->getInstancePath() : c->getInstanceName();
   if (g.access_in_line)
     trace(c, "%s: %c @0x%x %s\n", who.c_str(), write ? 'W' : 'R', offset, g.text);
   else

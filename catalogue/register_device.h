@@ -20,6 +20,13 @@
 //   - uint32_t registerRead(offset) and registerWrite(offset, value) returning
 //     anything else: every access is served (the component answers its own
 //     misses), and the result is success.
+// What else it may declare, found by the layer by name:
+//   - static constexpr MissPolicy kMissPolicy: how a miss is answered (the
+//     default MissPolicy otherwise);
+//   - static constexpr NotWorkingGate kNotWorkingGate: bus accesses are
+//     served only while its device-state child fully works;
+//   - the hooks refuse_read / refuse_write (an access answered before the
+//     registers) and after_read / after_write.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +36,7 @@
 #include <vector>
 
 #include "catalogue/skeleton.h"
+#include "catalogue/working_state.h"
 #include "platform/kernel_services.h"
 #include "platform/pv_protocols.h"
 #include "platform/pv_types.h"
@@ -96,6 +104,9 @@ enum class DebugMiss : uint8_t { Zero, Untouched, ReadValue };
 // where the rule says; true when the access is to abort.
 bool apply_exit_rule(ExitRule rule);
 
+// A component declares its own as `static constexpr MissPolicy kMissPolicy`,
+// each field named where it is set:
+//   MissPolicy{}.with_read_value(0xFF).with_read_rule(ExitRule::Abort)
 struct MissPolicy {
   uint32_t read_value = 0xDEADBEEFu;  // data of a missed bus read
   ExitRule read = ExitRule::StopOrAbort;
@@ -103,7 +114,23 @@ struct MissPolicy {
   DebugMiss debug_read = DebugMiss::Zero;
   bool data_on_abort = false;  // an aborted read still carries read_value
   bool error_lines = true;     // "TRANSACTION ERROR" lines with the instance name
-  bool wide_both_halves = false;  // a 64-bit read that hits gets the word in both halves
+  bool wide_both_halves = false;  // a 64-bit read that hits gets the word in both halves (the reset controller)
+
+  constexpr MissPolicy with_read_value(uint32_t v) const { return with(&MissPolicy::read_value, v); }
+  constexpr MissPolicy with_read_rule(ExitRule r) const { return with(&MissPolicy::read, r); }
+  constexpr MissPolicy with_write_rule(ExitRule r) const { return with(&MissPolicy::write, r); }
+  constexpr MissPolicy with_debug_read(DebugMiss d) const { return with(&MissPolicy::debug_read, d); }
+  constexpr MissPolicy with_data_on_abort(bool b) const { return with(&MissPolicy::data_on_abort, b); }
+  constexpr MissPolicy with_error_lines(bool b) const { return with(&MissPolicy::error_lines, b); }
+  constexpr MissPolicy with_wide_both_halves(bool b) const { return with(&MissPolicy::wide_both_halves, b); }
+
+ private:
+  template <class F, class V>
+  constexpr MissPolicy with(F MissPolicy::*field, V value) const {
+    MissPolicy p = *this;
+    p.*field = value;
+    return p;
+  }
 };
 
 // ---- the "not fully working" gate ----------------------------------------------
@@ -112,13 +139,39 @@ struct MissPolicy {
 // one while it does not: the access completes without reaching the registers,
 // a read with `read_value`, after one trace line "<instance>: <text>\n", or
 // "<instance>: R @0x<offset> <text>\n" (W for a write) with `access_in_line`.
-// The instance is named by its path or by its name.  Debug accesses always
-// pass.
+// The instance is named by its path or by its name; the line is traced
+// always, or only while the component's `verbose` is set.  Debug accesses
+// always pass.  The device state is the child named `state_child`.
+//
+// A component declares its gate as `static constexpr NotWorkingGate
+// kNotWorkingGate`, and the bus-device layer applies it to every bus access
+// after the component's own refuse_read / refuse_write:
+//   NotWorkingGate{}.with_text("not enable").with_line(GateLine::WithVerbose)
+enum class GateLine : uint8_t { Always, WithVerbose };
+enum class GateName : uint8_t { Path, InstanceName };
+
 struct NotWorkingGate {
-  const char* text;
+  const char* text = "";
   uint32_t read_value = 0;
-  bool path = true;             // the instance path; false: the instance name
+  GateName name = GateName::Path;
   bool access_in_line = false;  // the access's direction and offset before the text
+  GateLine line = GateLine::Always;
+  const char* state_child = "ip_state";
+
+  constexpr NotWorkingGate with_text(const char* t) const { return with(&NotWorkingGate::text, t); }
+  constexpr NotWorkingGate with_read_value(uint32_t v) const { return with(&NotWorkingGate::read_value, v); }
+  constexpr NotWorkingGate with_name(GateName n) const { return with(&NotWorkingGate::name, n); }
+  constexpr NotWorkingGate with_access_in_line(bool b) const { return with(&NotWorkingGate::access_in_line, b); }
+  constexpr NotWorkingGate with_line(GateLine l) const { return with(&NotWorkingGate::line, l); }
+  constexpr NotWorkingGate with_state_child(const char* c) const { return with(&NotWorkingGate::state_child, c); }
+
+ private:
+  template <class F, class V>
+  constexpr NotWorkingGate with(F NotWorkingGate::*field, V value) const {
+    NotWorkingGate g = *this;
+    g.*field = value;
+    return g;
+  }
 };
 
 namespace register_detail {
@@ -127,6 +180,10 @@ template <class D, class = void>
 struct has_policy : std::false_type {};
 template <class D>
 struct has_policy<D, std::void_t<decltype(D::kMissPolicy)>> : std::true_type {};
+template <class D, class = void>
+struct has_gate : std::false_type {};
+template <class D>
+struct has_gate<D, std::void_t<decltype(D::kNotWorkingGate)>> : std::true_type {};
 
 // The exact (offset, direction) lookup over a type's register rows, built once.
 template <class D>
@@ -234,14 +291,14 @@ class RegisterDevice : public Skeleton<D> {
   }
 
   // The word a read of the row returns (0 for a strobe).
-  uint32_t load(const Row& r) { return r.acted() ? r.acted().of(derived()) : 0u; }
+  uint32_t load(const Row& r) { return r.accessed_word() ? r.accessed_word().of(derived()) : 0u; }
   // A write of v by the row's kind: a word keeps v & mask; set ORs, clear
   // AND-NOTs (within the group's mask), toggle XORs into the group's word.
   // A row with a run-time mask (mask_from) takes v ANDed with it first.
   void store(const Row& r, uint32_t v) {
-    if (!r.acted()) return;
+    if (!r.accessed_word()) return;
     if (r.mask_from != nullptr) v &= derived().*(r.mask_from);
-    uint32_t& w = r.acted().of(derived());
+    uint32_t& w = r.accessed_word().of(derived());
     switch (r.kind) {
       case RegKind::Word:
       case RegKind::Alias:
@@ -296,22 +353,16 @@ class RegisterDevice : public Skeleton<D> {
   virtual void after_read(const pv::ReadTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
   virtual void after_write(const pv::WriteTransaction&, uint32_t /*offset*/, bool /*hit*/) {}
 
-  // The gate for refuse_read / refuse_write: a bus access while `works` is
-  // false is answered as `g` says (true); the line is traced when `shown`.
-  bool refuse_not_working(const NotWorkingGate& g, const pv::ReadTransaction& tx, uint32_t offset, bool works,
-                          bool shown, pv::Tx_Result* result, uint32_t* data) {
-    if (tx.isDebug() || works) return false;
-    if (shown) register_detail::trace_not_working(this, g, false, offset);
-    *data = g.read_value;
-    *result = pv::Tx_Result::Done;
-    return true;
-  }
-  bool refuse_not_working(const NotWorkingGate& g, const pv::WriteTransaction& tx, uint32_t offset, bool works,
-                          bool shown, pv::Tx_Result* result) {
-    if (tx.isDebug() || works) return false;
-    if (shown) register_detail::trace_not_working(this, g, true, offset);
-    *result = pv::Tx_Result::Done;
-    return true;
+  // Whether the device-state child that the component's not-working gate
+  // names fully works now; false while it is missing.  The children are fixed
+  // once the component is built: the child is looked up until it is found.
+  // Test fixtures without such a child answer it themselves.
+  virtual bool fully_working() {
+    if constexpr (register_detail::has_gate<D>::value) {
+      if (working_state_ == nullptr)
+        working_state_ = dynamic_cast<const WorkingState*>(this->child(D::kNotWorkingGate.state_child));
+    }
+    return working_state_ != nullptr && working_state_->fully_works();
   }
 
   pv::Tx_Result device_read(pv::ReadTransaction& tx) {
@@ -321,6 +372,10 @@ class RegisterDevice : public Skeleton<D> {
     if (refuse_read(tx, offset, &refused, &data)) {
       if (refused.isOK()) lanes::put_word(tx, data, offset);
       return refused;
+    }
+    if (gated_out(tx, offset, false)) {
+      lanes::put_word(tx, gate_read_value(), offset);
+      return pv::Tx_Result::Done;
     }
     uint32_t word = 0;  // what a hit that writes no word, and every miss line, shows
     const bool hit = call_read(tx, offset, word);
@@ -337,6 +392,7 @@ class RegisterDevice : public Skeleton<D> {
     const uint32_t value = lanes::written_word(tx);
     pv::Tx_Result refused;
     if (refuse_write(tx, offset, value, &refused)) return refused;
+    if (gated_out(tx, offset, true)) return pv::Tx_Result::Done;
     const bool hit = call_write(tx, offset, value);
     after_write(tx, offset, hit);
     if (hit) return pv::Tx_Result::Done;
@@ -349,6 +405,24 @@ class RegisterDevice : public Skeleton<D> {
  private:
   D& derived() { return static_cast<D&>(*this); }
 
+  // True when the component's not-working gate answers this bus access: it
+  // is no debug access and the device-state child does not fully work (or is
+  // missing).  The gate's line is traced as it says.
+  bool gated_out(const pv::Transaction& tx, uint32_t offset, bool write) {
+    if constexpr (register_detail::has_gate<D>::value) {
+      const NotWorkingGate& g = D::kNotWorkingGate;
+      if (tx.isDebug() || fully_working()) return false;
+      if (g.line == GateLine::Always || derived().verbose) register_detail::trace_not_working(this, g, write, offset);
+      return true;
+    } else {
+      (void)tx, (void)offset, (void)write;
+      return false;
+    }
+  }
+  static uint32_t gate_read_value() {
+    if constexpr (register_detail::has_gate<D>::value) return D::kNotWorkingGate.read_value;
+    return 0;
+  }
   static const MissPolicy& policy() {
     if constexpr (register_detail::has_policy<D>::value) {
       return D::kMissPolicy;
@@ -399,6 +473,8 @@ class RegisterDevice : public Skeleton<D> {
     if (!abort || p.data_on_abort) lanes::put_word(tx, p.read_value, offset);
     return abort ? pv::Tx_Result::Abort : pv::Tx_Result::Done;
   }
+
+  const WorkingState* working_state_ = nullptr;  // the gate's device-state child, once found
 };
 
 }  // namespace PRCMU_NMS

@@ -115,7 +115,7 @@ void bind_at(D& d, unsigned i) {
 
 // One port row: a single port or an array of `count` elements, in publishing
 // order.  A row with `member` names a port of the component; one without is a
-// port the skeleton creates and owns (protocol `owned`).  `bind` binds the
+// port the skeleton creates and owns, of protocol `owned_protocol`.  `bind` binds the
 // row's behaviour on element i.  Internal rows are not published: they name a
 // port for diagnostics and for connection rows.
 template <class D>
@@ -126,7 +126,7 @@ struct PortRow {
   bool array = false;
   bool published = true;
   sg::Port* (*member)(D&, unsigned) = nullptr;
-  PortProto owned = PortProto::Signal;
+  PortProto owned_protocol = PortProto::Signal;
   void (*bind)(D&, unsigned) = nullptr;
 };
 
@@ -190,6 +190,136 @@ ChildCheck expect(const char* instance) {
   return ChildCheck{instance, &is_a<T>};
 }
 
+// ---- recurring wiring ------------------------------------------------------------
+
+// One end of a join: a port of a child, or of this component for the empty
+// instance.
+struct PortEnd {
+  const char* instance;
+  const char* port;
+  unsigned index = 0;
+};
+inline PortEnd this_port(const char* port, unsigned index = 0) { return PortEnd{"", port, index}; }
+inline PortEnd child_port(const char* child, const char* port, unsigned index = 0) {
+  return PortEnd{child, port, index};
+}
+
+// A child's joins with its class check, as one maker gives them.
+struct ChildWiring {
+  std::vector<ConnectionRow> joins;
+  ChildCheck check;
+};
+
+// A ClockTimer child: counting on `clock`, set and cancelled through this
+// component's port `control`, signalling this component's port `callback`
+// (none when null).
+inline ChildWiring timer_wiring(const char* timer, PortEnd clock, const char* control,
+                                const char* callback = nullptr) {
+  ChildWiring w{{{clock.instance, clock.port, clock.index, timer, "clk_in", 0},
+                 {"", control, 0, timer, "timer_control", 0}},
+                expect<sg::ClockTimer>(timer)};
+  if (callback != nullptr) w.joins.push_back({timer, "timer_callback", 0, "", callback, 0});
+  return w;
+}
+
+// A ClockDivider child: dividing `clock`, its rate set through this
+// component's port `rate`.  Its output is the clock of whatever joins
+// child_port(divider, "clk_out").
+inline ChildWiring divider_wiring(const char* divider, PortEnd clock, const char* rate) {
+  return ChildWiring{{{clock.instance, clock.port, clock.index, divider, "clk_in", 0},
+                      {"", rate, 0, divider, "rate", 0}},
+                     expect<sg::ClockDivider>(divider)};
+}
+
+// ---- published ports that pass through to children --------------------------------
+
+// One child port a published port passes through to.  Element i of the
+// published port meets element first + i of the child's port (elements
+// first + i .. first + i + fan_out - 1 with a fan-out), for the first
+// `elements` elements (0: all).  An input is joined from the published side,
+// an output from the child's side, unless `from_child` or `from_outside`
+// says otherwise.
+struct InsideJoin {
+  const char* child = nullptr;  // nullptr: no join
+  const char* port = nullptr;
+  unsigned first = 0;
+  unsigned elements = 0;
+  unsigned fan_out = 1;
+  enum class Side : uint8_t { ByDirection, FromChild, FromOutside } side = Side::ByDirection;
+
+  constexpr InsideJoin from_element(unsigned e) const { return with(&InsideJoin::first, e); }
+  constexpr InsideJoin for_elements(unsigned n) const { return with(&InsideJoin::elements, n); }
+  constexpr InsideJoin to_each_of(unsigned n) const { return with(&InsideJoin::fan_out, n); }
+  constexpr InsideJoin made_from_child() const { return with(&InsideJoin::side, Side::FromChild); }
+  constexpr InsideJoin made_from_outside() const { return with(&InsideJoin::side, Side::FromOutside); }
+
+ private:
+  template <class F, class V>
+  constexpr InsideJoin with(F InsideJoin::*field, V value) const {
+    InsideJoin j = *this;
+    j.*field = value;
+    return j;
+  }
+};
+constexpr InsideJoin inside(const char* child, const char* port) {
+  InsideJoin j;
+  j.child = child;
+  j.port = port;
+  return j;
+}
+
+// A published port the skeleton creates, with the child ports it passes
+// through to (at most four).
+struct PassThroughPort {
+  OwnedPort port;
+  InsideJoin joins[4];
+};
+constexpr PassThroughPort published_input(const char* name, PortProto protocol, unsigned count = 1,
+                                          InsideJoin a = {}, InsideJoin b = {}, InsideJoin c = {},
+                                          InsideJoin d = {}) {
+  return PassThroughPort{{name, sg::PortDirection::Slave, protocol, count}, {a, b, c, d}};
+}
+constexpr PassThroughPort published_output(const char* name, PortProto protocol, unsigned count = 1,
+                                           InsideJoin a = {}, InsideJoin b = {}, InsideJoin c = {},
+                                           InsideJoin d = {}) {
+  return PassThroughPort{{name, sg::PortDirection::Master, protocol, count}, {a, b, c, d}};
+}
+
+// The joins of a pass-through port, join by join in row order, element by
+// element.
+inline void append_inside_joins(const PassThroughPort& p, std::vector<ConnectionRow>& out) {
+  for (const InsideJoin& j : p.joins) {
+    if (j.child == nullptr) continue;
+    const bool from_outside =
+        j.side == InsideJoin::Side::ByDirection ? p.port.direction == sg::PortDirection::Slave
+                                                : j.side == InsideJoin::Side::FromOutside;
+    const unsigned elements = j.elements != 0 ? j.elements : p.port.count;
+    for (unsigned i = 0; i < elements; ++i) {
+      for (unsigned k = 0; k < j.fan_out; ++k) {
+        const unsigned inner = j.first + i * j.fan_out + k;
+        if (from_outside)
+          out.push_back({"", p.port.name, i, j.child, j.port, inner});
+        else
+          out.push_back({j.child, j.port, inner, "", p.port.name, i});
+      }
+    }
+  }
+}
+
+// ---- decoder windows ---------------------------------------------------------------
+
+// A window of `decoder` whose target sees the addresses as they are.
+constexpr WindowRow same_window(const char* decoder, uint64_t first, uint64_t last, const char* target,
+                                const char* port) {
+  return WindowRow{decoder, first, last, target, port, first, last};
+}
+// A window of `decoder` whose target sees its addresses moved to start at
+// `target_first` (0 unless given).
+constexpr WindowRow rebased_window(const char* decoder, uint64_t first, uint64_t last, const char* target,
+                                   const char* port, uint64_t target_first = 0) {
+  return WindowRow{decoder, first, last, target, port, target_first, target_first + (last - first)};
+}
+
 // A child given by the component itself rather than by its catalogue entry,
 // for types whose catalogue entry lists no children of theirs (test fixtures).
 struct ChildRow {
@@ -242,6 +372,18 @@ uint32_t* word_at(D& d, unsigned i) {
     return &(d.*M);
   }
 }
+
+// The hook type of a component's rows: its scoped enum Hook, or int for a
+// component that has not declared one.
+template <class D, class = void>
+struct hook_of {
+  using type = int;
+};
+template <class D>
+struct hook_of<D, std::enable_if_t<std::is_enum_v<typename D::Hook> &&
+                                   !std::is_convertible_v<typename D::Hook, int>>> {
+  using type = typename D::Hook;
+};
 }  // namespace rows_detail
 
 // The word of member M (element i of a member array).
@@ -265,8 +407,14 @@ enum class RegAccess : uint8_t { RW, RO, WO };
 // (`word`) for the debug view while it acts on `target`.
 enum class RegKind : uint8_t { Word, Alias, Set, Clear, Toggle, Strobe };
 
+// One register row.  Rows are made by word_row, alias_row, strobe_row and
+// group_of_four; what varies from the maker's row is said with the named
+// setters, each of which returns the row changed:
+//   word_row(O::X, "X", 0, word<&C::X>()).read_only().with_mask(0xFF)
 template <class D>
 struct RegisterRow {
+  using Hook = typename rows_detail::hook_of<D>::type;
+
   uint32_t offset = 0;
   const char* name = "";
   uint32_t reset_value = 0;
@@ -275,7 +423,8 @@ struct RegisterRow {
   RegKind kind = RegKind::Word;
   WordRef<D> target;  // the word an access acts on when it is not `word`
   uint32_t mask = 0xFFFFFFFFu;  // bits a write may change (group mask of Set/Clear/Toggle)
-  int hook = 0;                 // the component's side effect of this row
+  Hook hook{};                  // the component's side effect of this row
+  unsigned index = 0;           // the row's member of a family that shares one hook
   const char* read_name = nullptr;  // name in read traces, where it differs
   uint32_t D::*reset_from = nullptr;  // reset value taken from this parameter
   uint32_t D::*mask_from = nullptr;   // a write is first ANDed with this parameter (a run-time mask)
@@ -285,12 +434,35 @@ struct RegisterRow {
   bool writable() const { return access != RegAccess::RO; }
   bool listed() const { return static_cast<bool>(word); }
   const char* trace_read_name() const { return read_name != nullptr ? read_name : name; }
-  // The word accesses read and change.
-  const WordRef<D>& acted() const { return target ? target : word; }
+  // The word accesses read and change: `target` where the row has one, else its own.
+  const WordRef<D>& accessed_word() const { return target ? target : word; }
+
+  // ---- named setters ----------------------------------------------------------
+  RegisterRow read_only() const { return with(&RegisterRow::access, RegAccess::RO); }
+  RegisterRow write_only() const { return with(&RegisterRow::access, RegAccess::WO); }
+  RegisterRow read_write() const { return with(&RegisterRow::access, RegAccess::RW); }
+  RegisterRow with_mask(uint32_t m) const { return with(&RegisterRow::mask, m); }
+  RegisterRow with_hook(Hook h) const { return with(&RegisterRow::hook, h); }
+  RegisterRow with_index(unsigned i) const { return with(&RegisterRow::index, i); }
+  RegisterRow with_reset_value(uint32_t v) const { return with(&RegisterRow::reset_value, v); }
+  RegisterRow with_read_name(const char* n) const { return with(&RegisterRow::read_name, n); }
+  RegisterRow with_reset_from(uint32_t D::*p) const { return with(&RegisterRow::reset_from, p); }
+  RegisterRow with_mask_from(uint32_t D::*p) const { return with(&RegisterRow::mask_from, p); }
+  RegisterRow with_description(const char* d) const { return with(&RegisterRow::description, d); }
+  // A word of its own for the debug view and the reset, beside the word the
+  // row acts on.
+  RegisterRow listed_as(WordRef<D> w) const { return with(&RegisterRow::word, w); }
+
+ private:
+  template <class F, class V>
+  RegisterRow with(F RegisterRow::*field, V value) const {
+    RegisterRow r = *this;
+    r.*field = value;
+    return r;
+  }
 };
 
-// A Word row: its own word `w` and that word's reset value, the directions it
-// serves and the bits a write keeps.
+// A Word row: its own word `w` and that word's reset value, read and written.
 template <class D>
 RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value, WordRef<D> w,
                         RegAccess access = RegAccess::RW, uint32_t mask = 0xFFFFFFFFu) {
@@ -304,11 +476,12 @@ RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value,
   return r;
 }
 
-// A row acting on another row's word `target`: an Alias reads and writes
-// it, a Set, Clear or Toggle changes the bits of `mask` in it.
+// A write-only row acting on another row's word `target`: an Alias reads and
+// writes it, a Set, Clear or Toggle changes the bits of the row's mask in it.
 template <class D>
 RegisterRow<D> alias_row(uint32_t offset, const char* name, RegKind kind, WordRef<D> target,
-                         RegAccess access = RegAccess::WO, uint32_t mask = 0xFFFFFFFFu, int hook = 0) {
+                         RegAccess access = RegAccess::WO, uint32_t mask = 0xFFFFFFFFu,
+                         typename RegisterRow<D>::Hook hook = {}) {
   RegisterRow<D> r;
   r.offset = offset;
   r.name = name;
@@ -322,7 +495,7 @@ RegisterRow<D> alias_row(uint32_t offset, const char* name, RegKind kind, WordRe
 
 // A write-only row without a word: a write only runs its hook.
 template <class D>
-RegisterRow<D> strobe_row(uint32_t offset, const char* name, int hook) {
+RegisterRow<D> strobe_row(uint32_t offset, const char* name, typename RegisterRow<D>::Hook hook = {}) {
   RegisterRow<D> r;
   r.offset = offset;
   r.name = name;
@@ -332,15 +505,39 @@ RegisterRow<D> strobe_row(uint32_t offset, const char* name, int hook) {
   return r;
 }
 
-// A group of four at `base` on `word` (+0 write, +4 OR, +8 AND-NOT, +0xC XOR,
-// the three aliases write-only), each keeping the bits of `mask`.
+// The four rows of a group at `base`: +0 writes the word, +4 ORs, +8
+// AND-NOTs and +0xC XORs into it, the three aliases write-only.  The setters
+// change all four rows.
 template <class D>
-std::vector<RegisterRow<D>> group_of_four(uint32_t base, const char* name, WordRef<D> w, uint32_t reset_value,
-                                          uint32_t mask = 0xFFFFFFFFu) {
-  std::vector<RegisterRow<D>> out(4);
+struct RegisterGroup {
+  RegisterRow<D> rows[4];
+
+  const RegisterRow<D>* begin() const { return rows; }
+  const RegisterRow<D>* end() const { return rows + 4; }
+  RegisterGroup with_mask(uint32_t m) const { return each([m](const RegisterRow<D>& r) { return r.with_mask(m); }); }
+  RegisterGroup with_hook(typename RegisterRow<D>::Hook h) const {
+    return each([h](const RegisterRow<D>& r) { return r.with_hook(h); });
+  }
+  RegisterGroup with_index(unsigned i) const {
+    return each([i](const RegisterRow<D>& r) { return r.with_index(i); });
+  }
+
+ private:
+  template <class F>
+  RegisterGroup each(F change) const {
+    RegisterGroup g = *this;
+    for (RegisterRow<D>& r : g.rows) r = change(r);
+    return g;
+  }
+};
+
+template <class D>
+RegisterGroup<D> group_of_four(uint32_t base, const char* name, WordRef<D> w, uint32_t reset_value,
+                               uint32_t mask = 0xFFFFFFFFu) {
+  RegisterGroup<D> g;
   const RegKind kinds[] = {RegKind::Word, RegKind::Set, RegKind::Clear, RegKind::Toggle};
   for (unsigned k = 0; k < 4; ++k) {
-    RegisterRow<D>& r = out[k];
+    RegisterRow<D>& r = g.rows[k];
     r.offset = base + 4 * k;
     r.name = name;
     r.kind = kinds[k];
@@ -353,7 +550,7 @@ std::vector<RegisterRow<D>> group_of_four(uint32_t base, const char* name, WordR
       r.target = w;
     }
   }
-  return out;
+  return g;
 }
 
 // Appends rows (registers, connections, ...) to a table, in their order.
@@ -364,8 +561,20 @@ void append_rows(std::vector<T>& out, const Rows& rows) {
 
 // ---- the table ------------------------------------------------------------------
 
+namespace rows_detail {
+// "Component__X" names catalogue type "X".
+constexpr const char* catalogue_type_of(const char* class_name) {
+  constexpr char kPrefix[] = "Component__";
+  for (size_t i = 0; i + 1 < sizeof kPrefix; ++i)
+    if (class_name[i] != kPrefix[i]) return class_name;
+  return class_name + sizeof kPrefix - 1;
+}
+}  // namespace rows_detail
+
 template <class D>
 struct ComponentRows {
+  // The catalogue type of D: its class name without "Component__".
+  ComponentRows() : type(rows_detail::catalogue_type_of(D::kClassName)) {}
   explicit ComponentRows(const char* t) : type(t) {}
   const char* type;  // catalogue type name, e.g. "STUB_FM"
   std::vector<ParamBinding<D>> params;
@@ -378,6 +587,18 @@ struct ComponentRows {
   const char* window_control = nullptr;
   std::vector<ChildCheck> expected;
   std::vector<ChildRow> own_children;  // instead of the catalogue's, when given
+  // Construction steps of the component's own, named by member function:
+  // bind_ports binds behaviours that the port rows do not (after the rows'
+  // bindings), connect_ports makes joins that are no plain connection and
+  // looks up children (after the connection and window rows).
+  void (D::*bind_ports)() = nullptr;
+  void (D::*connect_ports)() = nullptr;
+
+  // A child's joins, appended to the connections, and its class check.
+  void wire(const ChildWiring& w) {
+    connections.insert(connections.end(), w.joins.begin(), w.joins.end());
+    expected.push_back(w.check);
+  }
 };
 
 // Row makers for the ports of component D.
@@ -427,15 +648,27 @@ struct Ports {
     r.direction = direction;
     r.count = count;
     r.array = count > 1;
-    r.owned = protocol;
+    r.owned_protocol = protocol;
     return r;
   }
   static PortRow<D> owned(const OwnedPort& p) { return owned(p.name, p.direction, p.protocol, p.count); }
+  static PortRow<D> owned(const PassThroughPort& p) { return owned(p.port); }
   // The rows of a table of owned ports, in the table's order.
   template <class Table>
   static std::vector<PortRow<D>> owned_rows(const Table& table) {
     std::vector<PortRow<D>> out;
     for (const OwnedPort& p : table) out.push_back(owned(p));
+    return out;
+  }
+  // The rows of a table of pass-through ports, in the table's order, with
+  // their inside joins appended to `joins`.
+  template <class Table>
+  static std::vector<PortRow<D>> pass_through_rows(const Table& table, std::vector<ConnectionRow>& joins) {
+    std::vector<PortRow<D>> out;
+    for (const PassThroughPort& p : table) {
+      out.push_back(owned(p));
+      append_inside_joins(p, joins);
+    }
     return out;
   }
 

@@ -5,18 +5,25 @@
 // A component derives from Skeleton<Component__X>, inherits its constructor
 // and gives only what is its own: ports and members, a rows() table
 // (catalogue type, parameter bindings, registers, ports, connections, windows,
-// expected child classes), its behaviours and the hooks it needs.  Hooks are
-// virtual and every override says `override` (the build refuses one that does
-// not), so a misspelt hook does not compile.
+// expected child classes, its own construction steps), its behaviours and
+// the lifecycle bodies it extends.
+//
+// What the build checks: the rows name ports, behaviours and the construction
+// steps (bind_ports, connect_ports) by member pointer, so a misspelt name
+// there does not compile.  The lifecycle bodies (init, reset, terminate, ...)
+// are virtual: the build has -Wsuggest-override -Werror, so an override
+// without `override` does not compile, and `override` on a misspelt name does
+// not either; a misspelt name written without `override` compiles as a new
+// function that nobody calls, which only the component's tests can catch.
 //
 // The factory calls construct(params) right after creating the object; it runs
 // the fixed construction order:
 //   3 read own parameters (unclamped)        9  bind the debug-port behaviours
 //   4 create the filters of filtered children 10 connect the children's $control
 //   5 fill the property map                   11 reset_resources__()
-//   6 copy the own catalogue entry            12 bind the port rows, bind_ports()
+//   6 copy the own catalogue entry            12 bind the port rows, then the rows' bind_ports
 //   7 create the children                     13 publish the port rows
-//   8 bind the 18 $control behaviours         14 connection rows, windows, connect_ports()
+//   8 bind the 18 $control behaviours         14 connection rows, windows, the rows' connect_ports
 //                                             15 write every parameter again
 #pragma once
 
@@ -369,7 +376,7 @@ class Skeleton : public SystemGenComponent {
     // 12. - 14.
     make_ports();
     bind_port_rows();
-    bind_ports();
+    if (s.bind_ports != nullptr) (derived().*s.bind_ports)();
     publish_port_rows();
     for (const ConnectionRow& c : s.connections)
       for (unsigned k = 0; k < c.count; ++k) join(port_of(c.from, c.from_port, c.from_index + k),
@@ -379,7 +386,7 @@ class Skeleton : public SystemGenComponent {
       sg::Port* target = port_of(w.target, w.port);
       if (range != nullptr) skeleton_detail::lay_window(getName(), range, w, target, s.window_control);
     }
-    connect_ports();
+    if (s.connect_ports != nullptr) (derived().*s.connect_ports)();
     // 15. every parameter once more, now clamped to its published range
     for (const eslapi::CADIParameterInfo_t& rec : param_infos_) {
       const uint32_t id = paramNameToParamAccessFuncID(rec.name);
@@ -394,12 +401,6 @@ class Skeleton : public SystemGenComponent {
 
  protected:
   using Ctrl = PRCMU__Builtin__ControlProtocol;
-
-  // Construction hooks for what the rows do not say: bindings of behaviours
-  // other than a port's main one (step 12), joins that are not plain
-  // connections (step 14).
-  virtual void bind_ports() {}
-  virtual void connect_ports() {}
 
  private:
   D& derived() { return static_cast<D&>(*this); }
@@ -542,7 +543,7 @@ class Skeleton : public SystemGenComponent {
         if (r[i].member != nullptr) {
           p = r[i].member(derived(), k);
         } else {
-          owned_ports_.push_back(make_protocol_port(r[i].owned));
+          owned_ports_.push_back(make_protocol_port(r[i].owned_protocol));
           p = owned_ports_.back().get();
         }
         port_elements_[i].push_back(p);

@@ -19,9 +19,13 @@ class Component__PMB : public RegisterDevice<Component__PMB> {
 
   // A missed read aborts (without data), a missed write completes, a missed
   // debug read leaves the data as it was; the exit level is not read.
-  static constexpr MissPolicy kMissPolicy{0xDEADBEEFu,          ExitRule::Abort, ExitRule::None,
-                                          DebugMiss::Untouched, false,           true,
-                                          false};
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(0xDEADBEEFu)
+                                                .with_read_rule(ExitRule::Abort)
+                                                .with_write_rule(ExitRule::None)
+                                                .with_debug_read(DebugMiss::Untouched)
+                                                .with_data_on_abort(false)
+                                                .with_error_lines(true);
 
   // Parameter: the low 32 bits; every trace prints while it is non-zero.
   uint32_t verbose = 0;

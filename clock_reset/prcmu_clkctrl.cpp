@@ -13,14 +13,14 @@ using Hook = C::Hook;
 template <uint32_t C::*M>
 RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, RegAccess access, Hook hook) {
   RegisterRow<C> r = word_row(offset, name, reset, word<M>(), access);
-  r.hook = static_cast<int>(hook);
+  r.hook = hook;
   return r;
 }
 
 // A write-only set or clear alias of the value word M.
 template <uint32_t C::*M>
 RegisterRow<C> alias(uint32_t offset, const char* name, RegKind kind, Hook hook) {
-  return alias_row(offset, name, kind, word<M>(), RegAccess::WO, 0xFFFFFFFFu, static_cast<int>(hook));
+  return alias_row(offset, name, kind, word<M>(), RegAccess::WO, 0xFFFFFFFFu, hook);
 }
 
 }  // namespace

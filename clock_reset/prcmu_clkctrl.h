@@ -28,9 +28,13 @@ class Component__PRCMU_CLKCTRL : public RegisterDevice<Component__PRCMU_CLKCTRL>
   // A missed read carries 0xdeadbeef, also when it aborts (exit level 2);
   // level 1 asks for a stop and completes; a missed write aborts at level 2;
   // a missed debug read returns 0.
-  static constexpr MissPolicy kMissPolicy{0xDEADBEEFu,     ExitRule::StopOrAbort, ExitRule::StopOrAbort,
-                                          DebugMiss::Zero, true,                  true,
-                                          false};
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(0xDEADBEEFu)
+                                                .with_read_rule(ExitRule::StopOrAbort)
+                                                .with_write_rule(ExitRule::StopOrAbort)
+                                                .with_debug_read(DebugMiss::Zero)
+                                                .with_data_on_abort(true)
+                                                .with_error_lines(true);
 
   // What a register write does beside storing (the hook of its row).
   enum class Hook : int {

@@ -342,7 +342,7 @@ void C::write_effect(const Row& row, uint32_t value) {
     case Hook::EnableGroup0:
     case Hook::EnableGroup1:
     case Hook::EnableGroup2: {
-      const unsigned g = static_cast<unsigned>(row.hook - static_cast<int>(Hook::EnableGroup0));
+      const unsigned g = static_cast<unsigned>(static_cast<int>(row.hook) - static_cast<int>(Hook::EnableGroup0));
       update_yyclken(g);
       update_all_clks(g);
       break;
@@ -449,7 +449,7 @@ uint32_t C::calc_yyclk(uint32_t mgt, uint32_t enable) {
 }
 
 size_t C::mgt_clock_of(const Row& row) {
-  const uint32_t* w = &row.acted().of(*this);
+  const uint32_t* w = &row.accessed_word().of(*this);
   for (size_t i = 0; i < kMgtClocks; ++i)
     if (&(this->*kMgtClockTable[i].mgt) == w) return i;
   return kMgtClocks;

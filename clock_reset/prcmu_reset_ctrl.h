@@ -23,9 +23,14 @@ class Component__PRCMU_RESET_CTRL : public RegisterDevice<Component__PRCMU_RESET
   // A missed read always carries 0xdeadbeef, also when it aborts; a missed
   // debug read leaves the data as it was; a 64-bit read that hits gets the
   // word in both halves.
-  static constexpr MissPolicy kMissPolicy{0xDEADBEEFu,          ExitRule::StopOrAbort, ExitRule::StopOrAbort,
-                                          DebugMiss::Untouched, true,                  true,
-                                          true};
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(0xDEADBEEFu)
+                                                .with_read_rule(ExitRule::StopOrAbort)
+                                                .with_write_rule(ExitRule::StopOrAbort)
+                                                .with_debug_read(DebugMiss::Untouched)
+                                                .with_data_on_abort(true)
+                                                .with_error_lines(true)
+                                                .with_wide_both_halves(true);
 
   static constexpr unsigned kBanks = 11;
   static constexpr unsigned kLines = 32;

@@ -1,7 +1,7 @@
 #include "common/device_state_wr.h"
 
 #include <cstdio>
-
+#include <utility>
 
 namespace PRCMU_NMS {
 
@@ -58,6 +58,7 @@ const ComponentRows<Component__DeviceState_wr>& Component__DeviceState_wr::rows(
         {"", "spy_kernel_clock", 0, "port_spy", "_IN_ports", kSpyKernelClock},
     };
     t.expected = {expect<Component__PORT_SPY>("port_spy")};
+    t.connect_ports = &C::connect_ports;
     return t;
   }();
   return r;
@@ -157,6 +158,18 @@ void Component__DeviceState_wr::abstract_port__kernel_clock__setValue(uint32_t h
   device_state_->update_kernel_clock(hertz);
   spy_kernel_clock.setValue(hertz);
   spy_state.setValue(device_state_->state_code);
+}
+
+ChildWiring device_state_wiring(const DeviceStateInputs& inputs, const char* child) {
+  ChildWiring w{{}, expect<Component__DeviceState_wr>(child)};
+  const std::pair<const char*, const char*> feeds[] = {{inputs.bus_clock, "bus_clock"},
+                                                       {inputs.kernel_clock, "kernel_clock"},
+                                                       {inputs.resetn, "resetn"},
+                                                       {inputs.power, "power"}};
+  for (const auto& [own, input] : feeds)
+    if (own != nullptr) w.joins.push_back({"", own, 0, child, input, 0});
+  if (inputs.doreset != nullptr) w.joins.push_back({child, "doreset", 0, "", inputs.doreset, 0});
+  return w;
 }
 
 }  // namespace PRCMU_NMS

@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "catalogue/skeleton.h"
+#include "catalogue/working_state.h"
 #include "common/port_spy.h"
 #include "platform/ip_state.h"
 
 namespace PRCMU_NMS {
 
-class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
+class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr>, public WorkingState {
  public:
   static constexpr const char* kClassName = "Component__DeviceState_wr";
 
@@ -51,7 +52,7 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   Component__PORT_SPY* port_spy = nullptr;
 
   // Whether the peripheral works now; false before init.
-  bool fully_works() const;
+  bool fully_works() const override;
   // The device-state object (null before init and after terminate).
   const IpState::DeviceState* deviceState() const { return device_state_.get(); }
 
@@ -66,7 +67,7 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
   void terminate() override;
 
  protected:
-  void connect_ports() override;
+  void connect_ports();
 
  private:
   bool tracing() const { return verbose > 3; }
@@ -79,5 +80,34 @@ class Component__DeviceState_wr : public Skeleton<Component__DeviceState_wr> {
 // Whether the peripheral whose device-state child is `state` works now; one
 // whose child is missing does not.
 inline bool fully_works(const Component__DeviceState_wr* state) { return state != nullptr && state->fully_works(); }
+
+// The ports of a peripheral that feed its device-state child, by the child's
+// input they reach; a null name leaves that input unjoined.  The defaults are
+// the usual ip_* inputs, without a kernel clock.
+struct DeviceStateInputs {
+  const char* bus_clock = "ip_bus_clk";
+  const char* kernel_clock = nullptr;
+  const char* resetn = "ip_resetn";
+  const char* power = "ip_power";
+  const char* doreset = "doreset";  // the owner's port that the child's doreset reaches
+
+  DeviceStateInputs with_bus_clock(const char* p) const { return with(&DeviceStateInputs::bus_clock, p); }
+  DeviceStateInputs with_kernel_clock(const char* p) const { return with(&DeviceStateInputs::kernel_clock, p); }
+  DeviceStateInputs with_resetn(const char* p) const { return with(&DeviceStateInputs::resetn, p); }
+  DeviceStateInputs with_power(const char* p) const { return with(&DeviceStateInputs::power, p); }
+  DeviceStateInputs with_doreset(const char* p) const { return with(&DeviceStateInputs::doreset, p); }
+
+ private:
+  DeviceStateInputs with(const char* DeviceStateInputs::*field, const char* p) const {
+    DeviceStateInputs d = *this;
+    d.*field = p;
+    return d;
+  }
+};
+
+// The device-state child `child` of a peripheral: its inputs joined from the
+// peripheral's ports (bus clock, kernel clock, reset, power), its doreset to
+// the peripheral's, and its class check.
+ChildWiring device_state_wiring(const DeviceStateInputs& inputs = {}, const char* child = "ip_state");
 
 }  // namespace PRCMU_NMS

@@ -155,21 +155,6 @@ const ComponentRows<C>& C::rows() {
   return r;
 }
 
-void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
-
-// ---- bus gate ----------------------------------------------------------------------
-
-// Refused accesses complete, a read with 0; the line prints whatever verbose says.
-constexpr NotWorkingGate kNotWorking{"not enable", 0, true, false};
-
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
-}
-
 // ---- registers ------------------------------------------------------------------------
 
 uint32_t C::registerRead(uint32_t offset) {

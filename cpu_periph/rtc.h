@@ -20,6 +20,9 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
   static constexpr const char* kClassName = "Component__RTC";
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__RTC>& rows();
+  // Refused bus accesses complete, a read with 0; the line prints whatever
+  // verbose says.
+  static constexpr NotWorkingGate kNotWorkingGate = NotWorkingGate{}.with_text("not enable");
 
   enum Offset : uint32_t {
     kRTC_CWDR = 0x00,
@@ -132,17 +135,10 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
   void init() override;
   void reset(int level) override;
 
- protected:
-  void connect_ports() override;
-  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
-  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
-
  private:
   const char* name() const { return getInstanceName().c_str(); }
   // The number of days of `month` in the year that RTC_CWYR holds.
   uint32_t days_in_month(uint32_t month) const;
-
-  Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
 }  // namespace PRCMU_NMS

@@ -18,6 +18,9 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
   static constexpr const char* kClassName = "Component__RTT";
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__RTT>& rows();
+  // Refused bus accesses complete, a read with 0; the line prints with verbose.
+  static constexpr NotWorkingGate kNotWorkingGate =
+      NotWorkingGate{}.with_text("not enable").with_line(GateLine::WithVerbose);
 
   enum Offset : uint32_t {
     kRTT_CTCR = 0x00,
@@ -81,15 +84,8 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
 
   void reset(int level) override;
 
- protected:
-  void connect_ports() override;
-  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
-  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
-
  private:
   const char* name() const { return getInstanceName().c_str(); }
-
-  Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
 }  // namespace PRCMU_NMS

@@ -187,6 +187,7 @@ const ComponentRows<C>& C::rows() {
     append_rows(t.connections, inside);
     t.expected = {expect<sg::PVBusSlave>("bus_slave"), expect<sg::ClockTimer>("secure_watchdog"),
                   expect<sg::ClockDivider>("Clock_10_Divider"), expect<Component__DeviceState_wr>("ip_state")};
+    t.connect_ports = &C::connect_ports;
     return t;
   }();
   return r;

@@ -213,7 +213,7 @@ class Component__SCR : public RegisterDevice<Component__SCR> {
   void reset(int level) override;
 
  protected:
-  void connect_ports() override;
+  void connect_ports();
 
  private:
   const char* name() const { return getInstanceName().c_str(); }

@@ -33,7 +33,13 @@ class Component__ATTENTION_SLAVE : public RegisterDevice<Component__ATTENTION_SL
   // Refused bus accesses abort without consulting the exit error level; a
   // refused debug read gives 0 and a refused debug write completes.  The
   // messages (only with verbose) are the slave's own.
-  static constexpr MissPolicy kMissPolicy{0, ExitRule::Abort, ExitRule::Abort, DebugMiss::Zero, false, false, false};
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(0)
+                                                .with_read_rule(ExitRule::Abort)
+                                                .with_write_rule(ExitRule::Abort)
+                                                .with_debug_read(DebugMiss::Zero)
+                                                .with_data_on_abort(false)
+                                                .with_error_lines(false);
 
   // Parameter.
   bool verbose = false;

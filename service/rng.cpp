@@ -88,8 +88,6 @@ const ComponentRows<C>& C::rows() {
   return r;
 }
 
-void C::connect_ports() { ip_state = child_as<Component__DeviceState_wr>("ip_state"); }
-
 void C::init() {
   Skeleton::init();
   zero_run = 0;
@@ -181,18 +179,6 @@ bool C::registerWrite(uint32_t offset, uint32_t value, bool privileged, bool nor
     if ((value & kSrRun) != 0) RNG_SR &= ~kSrRun;
   }
   return true;
-}
-
-// Refused accesses complete, a read with the no-data word; the line prints
-// whatever verbose says.
-constexpr NotWorkingGate kNotWorking{"not enabled", C::kNoData, true, false};
-
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state), true, result, data);
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state), true, result);
 }
 
 void C::after_read(const pv::ReadTransaction& tx, uint32_t offset, bool hit) {

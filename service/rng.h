@@ -45,8 +45,17 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
   // 0xDEADBEEF, 2 aborts, anything else reads 0xDEADBEEF; a missed write the
   // same without data.  A missed debug read gives 0.  The messages are the
   // generator's own.
-  static constexpr MissPolicy kMissPolicy{kNoData, ExitRule::StopOrAbort, ExitRule::StopOrAbort, DebugMiss::Zero,
-                                          false, false, false};
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(kNoData)
+                                                .with_read_rule(ExitRule::StopOrAbort)
+                                                .with_write_rule(ExitRule::StopOrAbort)
+                                                .with_debug_read(DebugMiss::Zero)
+                                                .with_data_on_abort(false)
+                                                .with_error_lines(false);
+  // Refused bus accesses complete, a read with the no-data word; the line
+  // prints whatever verbose says.
+  static constexpr NotWorkingGate kNotWorkingGate =
+      NotWorkingGate{}.with_text("not enabled").with_read_value(kNoData);
 
   // Parameter.
   bool verbose = false;
@@ -68,9 +77,6 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
   // Internal: the ip_state's reset request.
   PRCMU__Signal doreset;
 
-  // The child asked whether the peripheral works (null when missing).
-  Component__DeviceState_wr* ip_state = nullptr;
-
   bool accessAuthorized(uint32_t offset, bool privileged, bool normal_world) const;
   bool registerRead(uint32_t offset, uint32_t* value, bool privileged, bool normal_world);
   bool registerWrite(uint32_t offset, uint32_t value, bool privileged, bool normal_world);
@@ -85,9 +91,6 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
   void reset(int level) override;
 
  protected:
-  void connect_ports() override;
-  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
-  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
   void after_read(const pv::ReadTransaction& tx, uint32_t offset, bool hit) override;
   void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
 

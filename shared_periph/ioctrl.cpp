@@ -42,7 +42,13 @@ bool bit(uint32_t word, unsigned i) { return ((word >> i) & 1u) != 0; }
 // A bus write that names no writable register: the layer applies the exit
 // error level (1: stop and complete, 2: abort) once after_write has warned.
 // Reads answer their misses themselves (0, with the invalid-address line).
-const MissPolicy C::kMissPolicy{0, ExitRule::None, ExitRule::StopOrAbort, DebugMiss::Zero, false, false, false};
+const MissPolicy C::kMissPolicy = MissPolicy{}
+                                      .with_read_value(0)
+                                      .with_read_rule(ExitRule::None)
+                                      .with_write_rule(ExitRule::StopOrAbort)
+                                      .with_debug_read(DebugMiss::Zero)
+                                      .with_data_on_abort(false)
+                                      .with_error_lines(false);
 
 const ComponentRows<C>& C::rows() {
   using P = Ports<C>;
@@ -191,8 +197,6 @@ const ComponentRows<C>& C::rows() {
   return r;
 }
 
-void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
-
 uint32_t C::registerRead(uint32_t offset) {
   const Row* r = row_for_read(offset);
   if (r == nullptr) {
@@ -200,7 +204,7 @@ uint32_t C::registerRead(uint32_t offset) {
     return 0;
   }
   // A row without a word of its own is an identification constant.
-  const uint32_t value = r->acted() ? load(*r) : r->reset_value;
+  const uint32_t value = r->accessed_word() ? load(*r) : r->reset_value;
   if (verbose) trace(this, "%s: R %s 0x%x\n", getInstancePath().c_str(), r->name, value);
   return value;
 }
@@ -283,29 +287,20 @@ void C::abstract_port__tzsc__routeAccesses(TZSwitch_InputFilter filter, TZSwitch
   normal_access_blocked = filter == TZINPUT_NORMAL && option == TZROUTE_IGNORE;
 }
 
-// While the peripheral does not work, accesses complete, a read with 0, and
-// the line prints whatever verbose says.
-constexpr NotWorkingGate kNotWorking{
-    "Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct", 0, true, true};
-
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
-  if (tx.isDebug()) return false;
-  if (blocks(tx)) {
-    if (verbose) trace(this, "%s: r abort  @0x%x\n", getInstancePath().c_str(), offset);
-    *result = pv::Tx_Result::Abort;
-    return true;
-  }
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result, data);
+// A normal-world access while the normal world is blocked aborts; the
+// not-working gate comes after it.
+bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t*) {
+  if (tx.isDebug() || !blocks(tx)) return false;
+  if (verbose) trace(this, "%s: r abort  @0x%x\n", getInstancePath().c_str(), offset);
+  *result = pv::Tx_Result::Abort;
+  return true;
 }
 
 bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) {
-  if (tx.isDebug()) return false;
-  if (blocks(tx)) {
-    if (verbose) trace(this, "%s: w abort 0x%08x @0x%x\n", getInstancePath().c_str(), value, offset);
-    *result = pv::Tx_Result::Abort;
-    return true;
-  }
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), true, result);
+  if (tx.isDebug() || !blocks(tx)) return false;
+  if (verbose) trace(this, "%s: w abort 0x%08x @0x%x\n", getInstancePath().c_str(), value, offset);
+  *result = pv::Tx_Result::Abort;
+  return true;
 }
 
 // A bus write that named no writable register is warned about before the

@@ -25,6 +25,12 @@ class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
 
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__IOCTRL>& rows();
+  // While the peripheral does not work, bus accesses complete, a read with
+  // 0, and the line prints whatever verbose says.
+  static constexpr NotWorkingGate kNotWorkingGate =
+      NotWorkingGate{}
+          .with_text("Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct")
+          .with_access_in_line(true);
 
   // ---- parameters ------------------------------------------------------------
   bool verbose = false;
@@ -100,7 +106,6 @@ class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
   void reset(int level) override;
 
  protected:
-  void connect_ports() override;
   bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
   bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
   void after_write(const pv::WriteTransaction& tx, uint32_t offset, bool hit) override;
@@ -112,8 +117,6 @@ class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
   // Hands the 1 bits of `lines` to function x, or to GPIO.
   void select_alternate(unsigned function, uint32_t lines);
   void select_gpio(uint32_t lines);
-
-  Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
 }  // namespace PRCMU_NMS

@@ -94,8 +94,6 @@ const ComponentRows<C>& C::rows() {
   return r;
 }
 
-void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_state"); }
-
 uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
   if (r == nullptr) {
@@ -147,7 +145,7 @@ uint32_t C::abstract_port__timer_callback_handler__signal() {
 }
 
 uint32_t C::handlePWLSignal() {
-  if (!fully_works(ip_state_)) {
+  if (!fully_working()) {
     if (verbose) trace(this, "%s: IP_STATE: Not Working, Check reset & power \n", name());
     return 0;
   }
@@ -181,18 +179,6 @@ void C::abstract_port__gpio_trxd__setValue(uint32_t value) {
   }
   gpio_pwl = (value & 0x80u) != 0 ? gpio_pwl & value : gpio_pwl | value;
   if (verbose) trace(this, "%s: gpio_pwl = 0x%x\n", name(), gpio_pwl);
-}
-
-// Refused accesses complete, a read with 0; the line names the instance and
-// prints with verbose.
-constexpr NotWorkingGate kNotWorking{"not enable", 0, false, false};
-
-bool C::refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result, data);
-}
-
-bool C::refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) {
-  return refuse_not_working(kNotWorking, tx, offset, fully_works(ip_state_), verbose, result);
 }
 
 void C::init() {

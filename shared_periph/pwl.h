@@ -21,6 +21,10 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
 
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__PWL>& rows();
+  // Refused bus accesses complete, a read with 0; the line names the
+  // instance and prints with verbose.
+  static constexpr NotWorkingGate kNotWorkingGate =
+      NotWorkingGate{}.with_text("not enable").with_name(GateName::InstanceName).with_line(GateLine::WithVerbose);
 
   // Ticks from enabling to the first decision, and between decisions.
   static constexpr uint32_t kFirstTicks = 32;
@@ -68,15 +72,8 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   void init() override;
   void reset(int level) override;
 
- protected:
-  void connect_ports() override;
-  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override;
-  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t value, pv::Tx_Result* result) override;
-
  private:
   const char* name() const { return getInstanceName().c_str(); }
-
-  Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
 }  // namespace PRCMU_NMS

@@ -107,6 +107,8 @@ const ComponentRows<Component__tbm>& Component__tbm::rows() {
     });
     t.expected = {expect<sg::ClockTimer>("TIMER"), expect<sg::ClockTimer>("TIMER32")};
     for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    t.bind_ports = &C::bind_ports;
+    t.connect_ports = &C::connect_ports;
     return t;
   }();
   return r;

@@ -146,8 +146,8 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
   void reset(int level) override;
 
  protected:
-  void bind_ports() override;
-  void connect_ports() override;
+  void bind_ports();
+  void connect_ports();
 
  private:
   // The timers' callbacks without an indirection through the element index.

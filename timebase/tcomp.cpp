@@ -56,6 +56,7 @@ const ComponentRows<Component__tcomp>& Component__tcomp::rows() {
         {"ip_state", "doreset", 0, "", "doreset", 0},
     });
     for (unsigned k = 0; k < kComparators; ++k) t.expected.push_back(expect<Component__comparator>(kCmp[k]));
+    t.connect_ports = &C::connect_ports;
     return t;
   }();
   return r;

@@ -84,7 +84,7 @@ class Component__tcomp : public RegisterDevice<Component__tcomp> {
   void reset(int level) override;
 
  protected:
-  void connect_ports() override;
+  void connect_ports();
 
  private:
   PRCMU__Signal& timer_int(unsigned k);

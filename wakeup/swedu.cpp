@@ -128,7 +128,7 @@ void C::registerWrite(uint64_t offset, uint32_t value) {
   switch (r->hook) {
     case kGroupWord:
       store(*r, value);
-      r->acted().of(*this) &= r->mask;  // SWEDU_CONFIG keeps its two bits whatever the alias
+      r->accessed_word().of(*this) &= r->mask;  // SWEDU_CONFIG keeps its two bits whatever the alias
       break;
     case kSetLevels:
       for (uint32_t i = 0; i < kInputs; ++i) setState(i, ((value >> i) & 1u) != 0);

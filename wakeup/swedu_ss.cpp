@@ -44,6 +44,7 @@ const ComponentRows<C>& C::rows() {
                                Component__SWEDU::kInputs});
     for (unsigned n = 0; n < kUnits; ++n) t.connections.push_back({unit_name(n), "swedu_intr", 0, "", "swedu_intr", n});
     append_rows(t.connections, bus_slave_joins("busslave"));
+    t.connect_ports = &C::connect_ports;
     return t;
   }();
   return r;

@@ -44,7 +44,7 @@ class Component__SWEDU_SS : public Skeleton<Component__SWEDU_SS> {
   pv::Tx_Result abstract_port__device__debugWrite(pv::WriteTransaction tx);
 
  protected:
-  void connect_ports() override;
+  void connect_ports();
 };
 
 }  // namespace PRCMU_NMS

@@ -48,7 +48,7 @@ void check_ports(C& c) {
       if (r.member != nullptr) {
         EXPECT_EQ(p.elements[k], r.member(c, k)) << k;
       } else {
-        const std::unique_ptr<sg::Port> fresh = make_protocol_port(r.owned);
+        const std::unique_ptr<sg::Port> fresh = make_protocol_port(r.owned_protocol);
         EXPECT_STREQ(p.elements[k]->protocol(), fresh->protocol()) << k;
       }
     }

@@ -28,49 +28,26 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
   using Base::Base;
   static constexpr const char* kClassName = "Component__Dummy";
   static const MissPolicy kMissPolicy;
+  // The "not fully working" gate; a test changes it between its cases.  It
+  // refuses nothing while `working` holds.
+  static NotWorkingGate kNotWorkingGate;
+  enum class Hook : uint8_t { None, Go };
 
   static const ComponentRows<Component__Dummy>& rows() {
     using C = Component__Dummy;
     static const ComponentRows<C> r = [] {
       ComponentRows<C> t("PMB");  // any type with one bus slave child "busslave"
       t.params = {{"verbose", &C::verbose}};
-      RegisterRow<C> w;
-      w.offset = 0x0;
-      w.name = "WORD";
-      w.reset_value = 0x12345678;
-      w.word = word<&C::words>(0);
-      w.mask = 0xFF00FFFF;
-      RegisterRow<C> g;
-      g.offset = 0x10;
-      g.name = "GROUP";
-      g.reset_value = 0x0F;
-      g.word = word<&C::words>(1);
-      g.mask = 0xFF;
-      auto alias = [&](uint32_t offset, const char* name, RegKind kind) {
-        RegisterRow<C> a;
-        a.offset = offset;
-        a.name = name;
-        a.access = RegAccess::WO;
-        a.kind = kind;
-        a.target = g.word;
-        a.mask = 0xFF;
-        return a;
+      const WordRef<C> group = word<&C::words>(1);
+      t.registers = {
+          word_row(0x0, "WORD", 0x12345678, word<&C::words>(0)).with_mask(0xFF00FFFF),
+          word_row(0x10, "GROUP", 0x0F, group).with_mask(0xFF),
+          alias_row(0x14, "GROUP_SET", RegKind::Set, group).with_mask(0xFF),
+          alias_row(0x18, "GROUP_CLR", RegKind::Clear, group).with_mask(0xFF),
+          alias_row(0x1C, "GROUP_XOR", RegKind::Toggle, group).with_mask(0xFF),
+          word_row(0x20, "STATUS", 0xA5, word<&C::words>(2)).read_only().with_read_name("STATUS_READ"),
+          strobe_row<C>(0x24, "GO").with_hook(Hook::Go),
       };
-      RegisterRow<C> ro;
-      ro.offset = 0x20;
-      ro.name = "STATUS";
-      ro.reset_value = 0xA5;
-      ro.word = word<&C::words>(2);
-      ro.access = RegAccess::RO;
-      ro.read_name = "STATUS_READ";
-      RegisterRow<C> strobe;
-      strobe.offset = 0x24;
-      strobe.name = "GO";
-      strobe.access = RegAccess::WO;
-      strobe.kind = RegKind::Strobe;
-      strobe.hook = 1;
-      t.registers = {w, g, alias(0x14, "GROUP_SET", RegKind::Set), alias(0x18, "GROUP_CLR", RegKind::Clear),
-                     alias(0x1C, "GROUP_XOR", RegKind::Toggle), ro, strobe};
       t.ports = {Base::bus_port(), Base::device_port()};
       t.connections = Base::bus_joins();
       return t;
@@ -83,26 +60,18 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
     const RegisterRow<C>* r = this->write_row(offset, value, true, true);
     if (r == nullptr) return false;
     this->store(*r, value);
-    if (r->hook == 1) ++strobes;
+    if (r->hook == Hook::Go) ++strobes;
     return true;
   }
 
   uint32_t verbose = 0;
   uint32_t words[3] = {0, 0, 0};
   unsigned strobes = 0;
-  // The "not fully working" gate, where a test gives one, with the run-time
-  // facts it is asked with.
-  const NotWorkingGate* gate = nullptr;
+  // Whether the gate finds the peripheral working.
   bool working = true;
-  bool gate_shown = true;
 
  protected:
-  bool refuse_read(const pv::ReadTransaction& tx, uint32_t offset, pv::Tx_Result* result, uint32_t* data) override {
-    return gate != nullptr && this->refuse_not_working(*gate, tx, offset, working, gate_shown, result, data);
-  }
-  bool refuse_write(const pv::WriteTransaction& tx, uint32_t offset, uint32_t, pv::Tx_Result* result) override {
-    return gate != nullptr && this->refuse_not_working(*gate, tx, offset, working, gate_shown, result);
-  }
+  bool fully_working() override { return working; }
 
  private:
   using C = Component__Dummy;
@@ -113,11 +82,24 @@ class Component__Dummy : public RegisterDevice<Component__Dummy<P>> {
 template <>
 const MissPolicy Component__Dummy<0>::kMissPolicy{};
 template <>
-const MissPolicy Component__Dummy<1>::kMissPolicy{0xDEADBEEFu, ExitRule::Abort,   ExitRule::StopOrAbort,
-                                                 DebugMiss::Untouched, true,    true, true};
+const MissPolicy Component__Dummy<1>::kMissPolicy = MissPolicy{}
+                                                       .with_read_value(0xDEADBEEFu)
+                                                       .with_read_rule(ExitRule::Abort)
+                                                       .with_write_rule(ExitRule::StopOrAbort)
+                                                       .with_debug_read(DebugMiss::Untouched)
+                                                       .with_data_on_abort(true)
+                                                       .with_error_lines(true)
+                                                       .with_wide_both_halves(true);
 template <>
-const MissPolicy Component__Dummy<2>::kMissPolicy{0xFFu, ExitRule::None, ExitRule::None, DebugMiss::ReadValue,
-                                                 false, false, false};
+const MissPolicy Component__Dummy<2>::kMissPolicy = MissPolicy{}
+                                                       .with_read_value(0xFFu)
+                                                       .with_read_rule(ExitRule::None)
+                                                       .with_write_rule(ExitRule::None)
+                                                       .with_debug_read(DebugMiss::ReadValue)
+                                                       .with_data_on_abort(false)
+                                                       .with_error_lines(false);
+template <int P>
+NotWorkingGate Component__Dummy<P>::kNotWorkingGate = NotWorkingGate{};
 
 template <int P>
 std::unique_ptr<Component__Dummy<P>> make_dummy(sg::SimulationContext& context) {
@@ -233,27 +215,26 @@ TEST_F(RegisterDeviceTest, NotWorkingGateAnswersBusAccessesWithoutTheRegisters) 
   auto d = make_dummy<0>(context);
   d->setParent(&top);
   ASSERT_TRUE(bus.attach(d->findPort("pvbus_s")));
-  const NotWorkingGate by_path{"not enable"};
-  const NotWorkingGate by_name{"not enabled", 0xDEADBEEFu, false};
-  const NotWorkingGate with_access{"Error. not activated", 0, true, true};
+  const NotWorkingGate by_path = NotWorkingGate{}.with_text("not enable");
+  const NotWorkingGate by_path_with_verbose = by_path.with_line(GateLine::WithVerbose);
+  const NotWorkingGate by_name =
+      NotWorkingGate{}.with_text("not enabled").with_read_value(0xDEADBEEFu).with_name(GateName::InstanceName);
+  const NotWorkingGate with_access = NotWorkingGate{}.with_text("Error. not activated").with_access_in_line(true);
   const struct {
     const NotWorkingGate* gate;
-    bool shown;
     uint64_t read_data;              // the answer buffer of the refused read
     std::vector<std::string> lines;  // of the refused read, then of the refused write
   } cases[] = {
-      {&by_path, true, 0xEEEEEEEE00000000ull, {"top.dummy: not enable\n", "top.dummy: not enable\n"}},
-      {&by_path, false, 0xEEEEEEEE00000000ull, {}},
-      {&by_name, true, 0xEEEEEEEEDEADBEEFull, {"dummy: not enabled\n", "dummy: not enabled\n"}},
+      {&by_path, 0xEEEEEEEE00000000ull, {"top.dummy: not enable\n", "top.dummy: not enable\n"}},
+      {&by_path_with_verbose, 0xEEEEEEEE00000000ull, {}},  // verbose is 0
+      {&by_name, 0xEEEEEEEEDEADBEEFull, {"dummy: not enabled\n", "dummy: not enabled\n"}},
       {&with_access,
-       true,
        0xEEEEEEEE00000000ull,
        {"top.dummy: R @0x10 Error. not activated\n", "top.dummy: W @0x10 Error. not activated\n"}},
   };
   d->working = false;
   for (const auto& c : cases) {
-    d->gate = c.gate;
-    d->gate_shown = c.shown;
+    Component__Dummy<0>::kNotWorkingGate = *c.gate;
     traces.clear();
     const Answer read = bus.read(0x10);
     EXPECT_EQ(read.result, 1u);
@@ -276,6 +257,7 @@ TEST_F(RegisterDeviceTest, NotWorkingGateAnswersBusAccessesWithoutTheRegisters) 
                                 "dummy: R GROUP 0x2f @0x10\n",
                             }));
   EXPECT_EQ(stops.count, 0u);
+  Component__Dummy<0>::kNotWorkingGate = NotWorkingGate{};
 }
 
 // The miss outcomes of each policy at exit levels 0 to 3: result, data, stops.

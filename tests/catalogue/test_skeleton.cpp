@@ -177,11 +177,12 @@ class Component__Bounded : public Skeleton<Component__Bounded> {
     static const ComponentRows<C> r = [] {
       ComponentRows<C> t("tbm");
       t.params = {{"verbose", &C::verbose}, {"start_tbm", &C::start_tbm}, {"TIMER_CMP_NBR", &C::cmp_nbr}};
+      t.connect_ports = &C::connect_ports;
       return t;
     }();
     return r;
   }
-  void connect_ports() override { cmp_nbr_before_last_write = cmp_nbr; }
+  void connect_ports() { cmp_nbr_before_last_write = cmp_nbr; }
   bool verbose = false, start_tbm = false;
   uint32_t cmp_nbr = 0, cmp_nbr_before_last_write = 0;
 };
@@ -197,11 +198,12 @@ class Component__Fused : public Skeleton<Component__Fused> {
       ComponentRows<C> t("SCR");
       t.params = {{"filename", &C::filename}, {"error_level", &C::error_level}, {"verbose", &C::verbose},
                   {"value", &C::value}};
+      t.connect_ports = &C::connect_ports;
       return t;
     }();
     return r;
   }
-  void connect_ports() override { filename_before_last_write = filename; }
+  void connect_ports() { filename_before_last_write = filename; }
   std::string filename, filename_before_last_write;
   uint32_t error_level = 0, value = 0;
   bool verbose = false;
