@@ -299,7 +299,10 @@ void ClockTimer::apply_rate(const ClockRate& r) {
     const u128 g = gcd(pn, pd);
     pn /= g;
     pd /= g;
-    if (pd > (static_cast<u128>(1) << 63)) {
+    // A period shorter than one kernel unit (pn / pd < 1: a rate above the
+    // resolution's frequency) would deliver several ticks in one instant, and
+    // a denominator above 2^63 does not fit the carry-add of a tick.
+    if (pd > pn || pd > (static_cast<u128>(1) << 63)) {
       report_error("%s: clock rate %llu/%llu Hz is too fast to be timed at the kernel resolution; treated as no clock",
                    clk_in.debugName().c_str(), ull(r.num), ull(r.den));
     } else {
