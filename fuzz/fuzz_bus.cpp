@@ -11,7 +11,9 @@
 //     bytes), and for a write the data (width/8 bytes)
 //   drive: the input element (2 bytes, modulo their count), then its value:
 //     a Signal set or clear by bit 2; a 64-bit value or clock rate 8 bytes,
-//     other values 4 bytes
+//     other values 4 bytes; a clock rate above 1 GHz is folded into
+//     0..1 GHz (modulo 10^9 + 1), the range of the platform's clocks, so that
+//     the budget of simulated time stays short to play
 //   run: a duration of (1 byte) x 10 ns, within the input's budget
 // Missing bytes at the end read as zero.
 #include <cstddef>
@@ -23,6 +25,9 @@
 #include "host/scenario.h"
 
 namespace {
+
+// The fastest clock rate driven, in hertz.
+constexpr uint64_t kMaxClockHz = 1000000000;
 
 struct Reader {
   const uint8_t* data;
@@ -74,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c.port = PortRef{e.port, e.index, e.is_array};
         if (e.protocol == Protocol::Signal)
           c.text = (op & 4) != 0 ? "set" : "clear";
-        else if (e.protocol == Protocol::Value_64 || e.protocol == Protocol::ClockSignal)
+        else if (e.protocol == Protocol::ClockSignal)
+          c.text = std::to_string(in.bytes(8) % (kMaxClockHz + 1));
+        else if (e.protocol == Protocol::Value_64)
           c.text = std::to_string(in.bytes(8));
         else
           c.text = std::to_string(in.bytes(4));

@@ -205,8 +205,10 @@ class ClockDivider : public SystemGenComponent {
 // - Same-instant callbacks (of any timers) run in the order in which the
 //   timers were armed; a re-arm by a callback's result counts as arming at
 //   that tick.  A rate change does not change a timer's place in that order.
-// - A rate whose period in kernel units needs a denominator above 2^63 (only
-//   rates above 2^63 Hz) cannot be scheduled: reported, treated as no clock.
+// - A rate whose period is shorter than one kernel time unit (above 10^12 Hz
+//   at the default resolution of 1 ps; a rate of exactly one tick per unit is
+//   timed), or whose period in kernel units needs a denominator above 2^63,
+//   cannot be scheduled: reported once per rate change, treated as no clock.
 //   A tick beyond the end of representable kernel time never comes.
 // - The first period computed fixes the kernel's time resolution.
 // - Lifecycle: the timer binds nothing on $control; a reset leaves a pending

@@ -9,8 +9,8 @@
 // activation it first lets every timer re-read its clock if connections
 // changed since the last activation, then takes the batch of the current
 // instant and calls its timers back one by one, in list order; a timer re-armed
-// for that same instant (a clock faster than the kernel resolution) joins the
-// end of the batch and is delivered again in the same activation.
+// for that same instant would join the end of the batch and be delivered again
+// in the same activation (no clock a timer accepts ticks twice in one instant).
 //
 // Timers due together share one activation, and mostly re-arm together: the
 // first timer re-armed for a later instant decides where the delivered batch

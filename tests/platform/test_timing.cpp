@@ -711,20 +711,6 @@ TEST_F(TimingTest, TimerEdgeCasesAreHandledWithoutACrash) {
     EXPECT_EQ(sg::undefined_behaviour_count(), 1u);
     EXPECT_FALSE(ctl.isSet());
   }
-  {  // a clock faster than the resolution: several ticks round up to one instant
-    TestTimer t;
-    PRCMU__ClockSignal clk;
-    clk.connectTo(t.clk());
-    clk.setRate(3000000000000ull, 1);  // 1/3 ps per tick
-    t.next = [] { return 1u; };
-    const uint64_t t0 = now();
-    t.ctl.set(1);
-    run_until(t0 + 10);
-    t.ctl.cancel();
-    ASSERT_GE(t.at.size(), 9u);
-    const std::vector<uint64_t> first9(t.at.begin(), t.at.begin() + 9);
-    EXPECT_EQ(first9, (std::vector<uint64_t>{t0 + 1, t0 + 1, t0 + 1, t0 + 2, t0 + 2, t0 + 2, t0 + 3, t0 + 3, t0 + 3}));
-  }
   {  // a rate that cannot be timed is reported and counts as no clock; a zero denominator is refused
     TestTimer t;
     PRCMU__ClockSignal clk;
@@ -752,6 +738,88 @@ TEST_F(TimingTest, TimerEdgeCasesAreHandledWithoutACrash) {
     EXPECT_TRUE(t.ctl.isSet());
     EXPECT_EQ(t.ctl.remaining(), 100u);
     EXPECT_TRUE(t.at.empty());
+  }
+}
+
+// A timer counts at most one tick per kernel unit: a faster rate, straight
+// from a source or through a divider's ratio, is refused like one that cannot
+// be timed, and a timer left frozen by it goes on when a usable rate comes.
+TEST_F(TimingTest, RatesAboveTheKernelResolutionAreRefusedAndANormalRateTimesAgain) {
+  struct Case {
+    const char* what;
+    uint64_t num, den;  // the source's rate
+    uint32_t mul, div;  // a divider between source and timer (1/1: none)
+    bool timed;
+  };
+  constexpr uint64_t kTera = 1000000000000ull;
+  const Case cases[] = {
+      {"10^12 Hz: one tick per ps", kTera, 1, 1, 1, true},
+      {"10^12 + 1 Hz", kTera + 1, 1, 1, 1, false},
+      {"10^15 Hz", 1000 * kTera, 1, 1, 1, false},
+      {"2^64 - 1 Hz (a denominator below 2^63 at 1 ps)", UINT64_MAX, 1, 1, 1, false},
+      {"3 x 10^12 Hz: three ticks per ps", 3 * kTera, 1, 1, 1, false},
+      {"10^12 - 1/1000 Hz", 1000 * kTera - 1, 1000, 1, 1, true},
+      {"10^12 + 1/1000 Hz", 1000 * kTera + 1, 1000, 1, 1, false},
+      {"below 10^12 Hz but a denominator above 2^63", 18446744073709551557ull, 1ull << 25, 1, 1, false},
+      {"10^9 Hz x 1000", 1000000000, 1, 1000, 1, true},
+      {"10^9 Hz x 1001", 1000000000, 1, 1001, 1, false},
+      {"10^15 Hz / 1000", 1000 * kTera, 1, 1, 1000, true},
+      {"(10^12 + 1) Hz / 2", kTera + 1, 1, 1, 2, true},
+      {"10^12 Hz x 3 / 2", kTera, 1, 3, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t errors = sg::error_count();
+    sg::ClockSource src;
+    TestTimer t;
+    std::unique_ptr<sg::ComponentBase> div;
+    if (c.mul != 1 || c.div != 1) {
+      div = make_divider("div", c.mul, c.div);
+      src.connectTo(port(div, "clk_in"));
+      port(div, "clk_out").connectTo(t.clk());
+    } else {
+      src.connectTo(t.clk());
+    }
+    src.set(c.num, c.den);
+    EXPECT_EQ(sg::error_count(), errors + (c.timed ? 0 : 1));
+
+    // A tick every period: tick k at the exact k * den / num s, rounded up
+    // (the run stops before the instant it ends at).
+    t.next = [] { return 1u; };
+    const uint64_t t0 = now();
+    t.ctl.set(1);
+    run_until(t0 + 10);
+    std::vector<uint64_t> expected;
+    if (c.timed) {
+      const unsigned __int128 pn = static_cast<unsigned __int128>(c.den) * c.div * kTera;
+      const unsigned __int128 pd = static_cast<unsigned __int128>(c.num) * c.mul;
+      for (uint64_t k = 1;; ++k) {
+        const uint64_t at = t0 + static_cast<uint64_t>((k * pn + pd - 1) / pd);
+        if (at >= t0 + 10) break;
+        expected.push_back(at);
+      }
+      EXPECT_GE(expected.size(), 4u);
+    } else {
+      EXPECT_TRUE(t.ctl.isSet());
+      EXPECT_EQ(t.ctl.remaining(), 1u);
+    }
+    EXPECT_EQ(t.at, expected);
+    src.set(c.num, c.den);  // the same rate again: nothing new to report
+    EXPECT_EQ(sg::error_count(), errors + (c.timed ? 0 : 1));
+
+    // Three ticks to count, then 32 kHz at the timer: they come from there.
+    t.at.clear();
+    t.next = [] { return 0u; };
+    t.ctl.set(3);
+    if (!c.timed) {
+      EXPECT_EQ(t.ctl.remaining(), 3u);
+    }
+    const uint64_t t1 = now();
+    src.set(32000ull * c.div, c.mul);
+    run_until(t1 + 4 * kP32k);
+    EXPECT_EQ(t.at, (std::vector<uint64_t>{t1 + 3 * kP32k}));
+    EXPECT_FALSE(t.ctl.isSet());
+    EXPECT_EQ(sg::error_count(), errors + (c.timed ? 0 : 1));
   }
 }
 
