@@ -1,11 +1,12 @@
 #include "common/ramdevice_fm.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "platform/pv_components.h"
 #include "platform/pv_types.h"
 #include "platform/tlm_message.h"
@@ -15,6 +16,7 @@ namespace PRCMU_NMS {
 namespace {
 
 using zqm_tlm_message::tlm_message;
+using Traits = std::streambuf::traits_type;
 
 constexpr uint64_t k4GiB = 0x100000000ull;
 
@@ -116,8 +118,10 @@ void Component__ramdevice_fm::load_image(const std::string& address_token, const
     report_file_error(("Invalid address " + address_token + " for file").c_str(), path);
     return;
   }
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (fp == nullptr) {
+  // A directory, a pipe or a device is no image: reported as a file that
+  // cannot be opened.
+  const std::unique_ptr<RegularFile> file = open_regular_file(path);
+  if (file == nullptr) {
     report_file_error("Unable to open file", path);
     return;
   }
@@ -126,13 +130,16 @@ void Component__ramdevice_fm::load_image(const std::string& address_token, const
 
   // One storage request and one read per contiguous piece of storage, until
   // the file is exhausted.  A read error, a piece of no bytes, or data beyond
-  // the memory's end stops this file with one report.
-  while (!std::feof(fp)) {
+  // the memory's end stops this file with one report.  The end is noticed
+  // only once a read comes up short, so data that fills a piece exactly
+  // costs one more request.
+  bool at_end = false;
+  while (!at_end) {
     if (verbose) trace(this, "RAM: while (!feof(fp))\n");
     if (address >= mem_limit) {
       // The memory ends here: whatever is left of the file has no place.
-      if (std::fgetc(fp) != EOF) report_file_error("Memory too small for file", path);
-      else if (std::ferror(fp)) report_file_error("Unable to read file", path);
+      if (!Traits::eq_int_type(file->sgetc(), Traits::eof())) report_file_error("Memory too small for file", path);
+      else if (file->failed()) report_file_error("Unable to read file", path);
       break;
     }
     uint64_t limit = 0;
@@ -147,14 +154,15 @@ void Component__ramdevice_fm::load_image(const std::string& address_token, const
       trace(this, "RAM: buffer init\n");
       trace(this, "Write block 0x%x @0x%x\n", static_cast<unsigned>(block), static_cast<unsigned>(address));
     }
-    const size_t got = std::fread(storage, 1, static_cast<size_t>(block), fp);
+    const uint64_t got = static_cast<uint64_t>(
+        file->sgetn(reinterpret_cast<char*>(storage), static_cast<std::streamsize>(block)));
     address += got;
-    if (std::ferror(fp)) {
+    if (file->failed()) {
       report_file_error("Unable to read file", path);
       break;
     }
+    at_end = got < block;
   }
-  std::fclose(fp);
 }
 
 }  // namespace PRCMU_NMS

@@ -1,11 +1,6 @@
 #include "cpu_periph/fuse_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 
 namespace PRCMU_NMS {
 namespace fuse_file {
@@ -20,31 +15,6 @@ int hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-// A read-only file descriptor as a stream buffer, 4 KiB at a time.
-class FileReader : public std::streambuf {
- public:
-  explicit FileReader(int fd) : fd_(fd) {}
-  ~FileReader() override { ::close(fd_); }
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return traits_type::eof();  // the end, or an error that ends the file
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  int fd_;
-  std::array<char, 4096> buffer_;
-};
 
 }  // namespace
 
@@ -118,20 +88,6 @@ void read(std::streambuf& in, Handler& handler) {
     }
     handler.line(line);
   }
-}
-
-std::unique_ptr<std::streambuf> open_regular_file(const std::string& path) {
-  // A name holding a NUL names no file (the system would read a shorter one).
-  if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
-  // Not blocking on a pipe without a writer; a regular file reads the same.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<FileReader>(fd);
 }
 
 }  // namespace fuse_file

@@ -13,9 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <streambuf>
-#include <string>
 
 namespace PRCMU_NMS {
 namespace fuse_file {
@@ -60,10 +58,6 @@ void read(std::streambuf& in, Handler& handler);
 // token does not begin with a hexadecimal digit ("0x" alone is 0: its '0'
 // is one).
 bool parse_word(const char* token, size_t length, uint32_t* value);
-
-// Opens `path` for reading only; null when it cannot be opened or names no
-// regular file (a directory, a device, a pipe).  The file is never created.
-std::unique_ptr<std::streambuf> open_regular_file(const std::string& path);
 
 }  // namespace fuse_file
 }  // namespace PRCMU_NMS

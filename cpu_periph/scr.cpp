@@ -3,6 +3,9 @@
 // init, the own reset and the reset that ip_state asks for.
 #include "cpu_periph/scr.h"
 
+#include <memory>
+
+#include "common/regular_file.h"
 #include "cpu_periph/fuse_file.h"
 #include "platform/kernel_services.h"
 #include "platform/pv_components.h"
@@ -276,7 +279,7 @@ uint32_t& C::write_lock_of(unsigned w) {
 
 void C::load_fuses_from_file() {
   if (verbose) trace(this, "%s: Opening  fuses configuration file\n", name());
-  std::unique_ptr<std::streambuf> file = fuse_file::open_regular_file(filename);
+  std::unique_ptr<RegularFile> file = open_regular_file(filename);
   if (file == nullptr) {
     trace(this, "%s: Unable to open file %s\n", name(), filename.c_str());
     sg::request_stop();

@@ -1,7 +1,9 @@
 #include "shared_periph/thsens.h"
 
-#include <fstream>
+#include <istream>
+#include <memory>
 
+#include "common/regular_file.h"
 #include "shared_periph/thsens_input.h"
 
 namespace PRCMU_NMS {
@@ -143,10 +145,13 @@ void C::read_input_file() {
   sample_list.clear();
   if (verbose != 0) trace(this, "%s: Opening input file='%s'\n", getInstancePath().c_str(), filename.c_str());
   if (!filename.empty()) {
-    std::ifstream in(filename, std::ios::in);
-    if (!in.is_open()) {
+    // A directory, a pipe or a device is no input file: reported as one that
+    // cannot be opened.
+    std::unique_ptr<RegularFile> file = open_regular_file(filename);
+    if (file == nullptr) {
       trace(this, "%s: Unable to open file '%s'\n", getInstancePath().c_str(), filename.c_str());
     } else {
+      std::istream in(file.get());
       sample_list = parse_thsens_values(in);
     }
   }

@@ -19,6 +19,7 @@
 #include "platform/pv_protocols.h"
 #include "platform/tlm_message.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ class RamdeviceFm : public MemoryTest {
     files_["{MISSING}"] = dir_ + "/missing.bin";
     files_["{DIR}"] = dir_ + "/subdir";
     ASSERT_TRUE(std::filesystem::create_directory(files_["{DIR}"]));
+    ASSERT_FALSE(fifo_.path().empty());
+    files_["{FIFO}"] = fifo_.path();
+    files_["{UNREADABLE}"] = "/proc/self/mem";  // a regular file whose first read fails
   }
 
   // The text with every placeholder replaced by its path.
@@ -169,6 +173,7 @@ class RamdeviceFm : public MemoryTest {
   }
   sg::PVBusSlave* slave() const { return mem_->child_as<sg::PVBusSlave>("bus_slave"); }
 
+  harness::TempFifo fifo_;  // no writer
   std::map<std::string, std::string> files_;
   std::string list_;
   std::unique_ptr<Component__ramdevice_fm> mem_;
@@ -233,8 +238,16 @@ TEST_F(RamdeviceFm, ImagesThatCannotBeLoaded) {
       {"missing file: the next pair still loads", "0x1000", "0x10 {MISSING} 0x20 {B}",
        {"mem ERROR: ramdevice_fm: Unable to open file {MISSING}\nin command: {LIST}\n"},
        {{0x10, 0x5A}, {0x20, 0xA1}}},
-      {"a directory cannot be read", "0x1000", "0x10 {DIR} 0x20 {B}",
-       {"mem ERROR: ramdevice_fm: Unable to read file {DIR}\nin command: {LIST}\n"},
+      // No regular file: reported at once as a missing one, without waiting
+      // for a pipe's writer.
+      {"a folder cannot be opened", "0x1000", "0x10 {DIR} 0x20 {B}",
+       {"mem ERROR: ramdevice_fm: Unable to open file {DIR}\nin command: {LIST}\n"},
+       {{0x10, 0x5A}, {0x20, 0xA1}}},
+      {"a pipe cannot be opened", "0x1000", "0x10 {FIFO} 0x20 {B}",
+       {"mem ERROR: ramdevice_fm: Unable to open file {FIFO}\nin command: {LIST}\n"},
+       {{0x10, 0x5A}, {0x20, 0xA1}}},
+      {"a file whose read fails", "0x1000", "0x10 {UNREADABLE} 0x20 {B}",
+       {"mem ERROR: ramdevice_fm: Unable to read file {UNREADABLE}\nin command: {LIST}\n"},
        {{0x10, 0x5A}, {0x20, 0xA1}}},
       {"image running past the end: cut there, reported once", "0x1000", "0xFF0 {BIG} 0x20 {B}",
        {"mem ERROR: ramdevice_fm: Memory too small for file {BIG}\nin command: {LIST}\n"},
@@ -386,6 +399,7 @@ TEST_F(RamdeviceFm, VerboseLoadingTraces) {
        "RAM: Open file {E}\nRAM: device_addr = 0x10\nRAM: while (!feof(fp))\nRAM: buffer init\n"
        "Write block 0xff0 @0x10\n"},
       {"missing file: no trace", true, "0x1000", "0x10 {MISSING}", ""},
+      {"a folder: no trace", true, "0x1000", "0x10 {DIR}", ""},
       {"quiet", false, "0x1000", "0x100 {A}", ""},
   };
   for (const Case& c : cases) {

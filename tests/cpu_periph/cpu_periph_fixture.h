@@ -1,14 +1,11 @@
-// What the tests of the CPU-only peripherals share: temporary fuse files and
-// folders, simulated time in whole nanoseconds, and the debug view's
+// What the tests of the CPU-only peripherals share: temporary fuse files,
+// folders and pipes, simulated time in whole nanoseconds, and the debug view's
 // registers by name.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,23 +18,9 @@
 
 namespace cpu_periph_test {
 
+using harness::TempDir;
+using harness::TempFifo;
 using harness::TempFile;
-
-// An empty folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/prcmu_dir.XXXXXX";
-    if (mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~TempDir() {
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Advances simulated time, with what falls due at its last instant.
 inline void run_ns(uint64_t ns) { harness::run_ps(ns * 1000); }

@@ -94,9 +94,13 @@ TEST_F(ScrFuseFile, LinesGiveWordsValidBitsMessagesAndStops) {
 }
 
 TEST_F(ScrFuseFile, AFileThatCannotBeOpenedStopsOnceAndTheResetGoesOn) {
+  // Missing, a folder, a pipe without a writer, no name.
   TempDir dir;
+  TempFifo fifo;
   ASSERT_FALSE(dir.path().empty());
-  for (const std::string& name : {std::string("/nonexistent/fuse_config.txt"), dir.path(), std::string()}) {
+  ASSERT_FALSE(fifo.path().empty());
+  for (const std::string& name :
+       {std::string("/nonexistent/fuse_config.txt"), dir.path(), fifo.path(), std::string()}) {
     SCOPED_TRACE(name);
     make("0x1\n", {}, harness::Stage::Initialised);
     c().filename = name;

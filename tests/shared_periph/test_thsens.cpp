@@ -12,6 +12,7 @@
 
 #include "shared_periph/thsens.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_file.h"
 
 namespace PRCMU_NMS {
 namespace {
@@ -96,11 +97,18 @@ TEST_F(ThsensTest, InputFileValuesUpToTheFirstTokenThatIsNoUnsignedNumber) {
   }
 }
 
-TEST_F(ThsensTest, MissingOrEmptyFileNameGivesTheSingleValueZero) {
-  const std::string missing = testing::TempDir() + "thsens_no_such_file";
-  Component__THSENS& s = make({{"filename", missing}});
-  EXPECT_EQ(s.sample_list, std::vector<uint32_t>{0});
-  EXPECT_EQ(traces.take(), std::vector<std::string>{"inst: Unable to open file '" + missing + "'\n"});
+TEST_F(ThsensTest, AFileThatCannotBeOpenedOrNoNameGivesTheSingleValueZero) {
+  // Missing, a folder, a pipe without a writer: none can be opened as a file.
+  const harness::TempDir dir;
+  const harness::TempFifo fifo;
+  ASSERT_FALSE(dir.path().empty());
+  ASSERT_FALSE(fifo.path().empty());
+  for (const std::string& name : {testing::TempDir() + "thsens_no_such_file", dir.path(), fifo.path()}) {
+    SCOPED_TRACE(name);
+    Component__THSENS& s = make({{"filename", name}});
+    EXPECT_EQ(s.sample_list, std::vector<uint32_t>{0});
+    EXPECT_EQ(traces.take(), std::vector<std::string>{"inst: Unable to open file '" + name + "'\n"});
+  }
 
   Component__THSENS& quiet = make();
   EXPECT_EQ(quiet.sample_list, std::vector<uint32_t>{0});

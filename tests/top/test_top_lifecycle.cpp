@@ -8,6 +8,7 @@
 #include "catalogue/components.h"
 #include "tests/top/top_fixture.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_file.h"
 
 namespace top_test {
 namespace {
@@ -203,6 +204,57 @@ TEST_F(TopLifecycle, EveryLifecycleCallReachesTheChildrenInCreationOrder) {
   top_->control_port.terminate();
   expect_each("terminate");
   EXPECT_EQ(top_->cadi(), nullptr);
+}
+
+// The three files the model reads, named through the top's parameters: a
+// folder or a pipe without a writer is reported at once as a file that cannot
+// be opened, and init and reset go on as for a missing file.
+TEST_F(TopLifecycle, InputFilesThatAreNoRegularFilesAreReportedAtOnce) {
+  const harness::TempDir dir;
+  const harness::TempFifo fifo;
+  ASSERT_FALSE(dir.path().empty());
+  ASSERT_FALSE(fifo.path().empty());
+  struct Reader {
+    const char* parameter;
+    const char* value;   // {P}: the path
+    const char* report;  // the error report, or null
+    const char* trace;   // the trace line, or null
+    unsigned stops;
+  };
+  const Reader readers[] = {
+      {"TCM_PRGM.filename", "0x0 {P}",
+       "PRCMU.TCM_PRGM ERROR: ramdevice_fm: Unable to open file {P}\nin command: 0x0 {P}\n", nullptr, 0},
+      {"prcmu_p2.THSENS_1.filename", "{P}", nullptr, "PRCMU.prcmu_p2.THSENS_1: Unable to open file '{P}'\n", 0},
+      {"periph_prcmu.SCR.filename", "{P}", nullptr, "SCR: Unable to open file {P}\n", 1},
+  };
+  // The lines a text gives with the path in place of {P}: none for null.
+  auto lines = [](const char* text, const std::string& path) {
+    if (text == nullptr) return std::vector<std::string>{};
+    std::string s = text;
+    for (size_t at = s.find("{P}"); at != std::string::npos; at = s.find("{P}", at + path.size()))
+      s.replace(at, 3, path);
+    return std::vector<std::string>{s};
+  };
+  for (const std::string& path : {dir.path(), fifo.path()}) {
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(r.parameter) + " = " + path);
+      harness::StopSpy stops;
+      harness::TraceCapture traces;
+      messages_.clear();
+      messages_.exits = 0;
+      sg::Params p;
+      p[r.parameter] = lines(r.value, path).front();
+      build(p);
+      // A report is an error of level 0: the message library adds its notice
+      // of the exit level after it.
+      const std::vector<std::string> reports = messages_.texts();
+      EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + (reports.empty() ? 0 : 1)),
+                lines(r.report, path));
+      EXPECT_EQ(messages_.exits, r.report != nullptr ? 1u : 0u);
+      EXPECT_EQ(traces.texts(), lines(r.trace, path));
+      EXPECT_EQ(stops.count, r.stops);
+    }
+  }
 }
 
 }  // namespace
