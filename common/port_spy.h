@@ -25,6 +25,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/skeleton.h"
 
@@ -69,8 +71,20 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   int servicePort() const { return service_port_.load(); }
 
  private:
+  class Reply;
+  using Records = std::vector<std::pair<std::string, unsigned int>>;  // name, input index
+
   static void* refreshDisplay(void* self);
+  // The service's steps, in the order it takes them.
   void serve();
+  int open_listener();
+  int bind_first_free_port(int fd) const;
+  int accept_client(int listen_fd);
+  void serve_client(int client);
+  void build_name_reply(Reply* reply) const;
+  void build_refresh_reply(Records* records, Reply* reply) const;
+  void report_unknown_request(unsigned char request) const;
+  void release_client(int& client);
   // Waits for the start; false when a stop was requested first.
   bool wait_for_start();
   // Waits until fd is readable; false when a stop was requested first.
