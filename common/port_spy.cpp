@@ -34,37 +34,6 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-// A reply built whole before it is sent, with the failure message of each of
-// its fields: a send that fails is reported by the field it stopped in, as if
-// each field had been sent alone.
-class Component__PORT_SPY::Reply {
- public:
-  void add(const void* data, size_t size, const char* failure) {
-    const char* bytes = static_cast<const char*>(data);
-    bytes_.insert(bytes_.end(), bytes, bytes + size);
-    fields_.emplace_back(bytes_.size(), failure);
-  }
-  template <class T>
-  void add_value(T value, const char* failure) {
-    add(&value, sizeof value, failure);
-  }
-  const std::vector<char>& bytes() const { return bytes_; }
-  // The failure message of the field that holds byte `offset`.
-  const char* failure_at(size_t offset) const {
-    for (const auto& f : fields_)
-      if (offset < f.first) return f.second;
-    return fields_.empty() ? "send error" : fields_.back().second;
-  }
-  void clear() {
-    bytes_.clear();
-    fields_.clear();
-  }
-
- private:
-  std::vector<char> bytes_;
-  std::vector<std::pair<size_t, const char*>> fields_;  // end offset, failure message
-};
-
 const ComponentRows<Component__PORT_SPY>& Component__PORT_SPY::rows() {
   using C = Component__PORT_SPY;
   static const ComponentRows<C> r = [] {
@@ -336,10 +305,10 @@ void Component__PORT_SPY::release_client(int& client) {
 }
 
 // The reply to 'n': the path's length, then the path.
-void Component__PORT_SPY::build_name_reply(Reply* reply) const {
+void Component__PORT_SPY::build_name_reply(const std::string& path, Reply* reply) const {
   reply->clear();
-  reply->add_value(static_cast<int32_t>(service_path_.size()), "send port spy instance name length error");
-  reply->add(service_path_.data(), service_path_.size(), "send port spy instance name error");
+  reply->add_value(static_cast<int32_t>(path.size()), "send port spy instance name length error");
+  reply->add(path.data(), path.size(), "send port spy instance name error");
 }
 
 // The reply to 'r': the name count, then each named input in index order.
@@ -366,52 +335,65 @@ void Component__PORT_SPY::build_refresh_reply(Records* records, Reply* reply) co
 
 // The message of a request that is neither 'n' nor 'r': the byte as typed
 // when printable, escaped otherwise.
-void Component__PORT_SPY::report_unknown_request(unsigned char request) const {
+void Component__PORT_SPY::report_unknown_request(const std::string& path, unsigned char request) const {
   char shown[8];
   if (request >= 0x20 && request < 0x7F)
     std::snprintf(shown, sizeof shown, "%c", request);
   else
     std::snprintf(shown, sizeof shown, "\\x%02x", request);
-  service_message("%s: unknown request error, received:%s\n", service_path_.c_str(), shown);
+  service_message("%s: unknown request error, received:%s\n", path.c_str(), shown);
 }
 
-// Answers the client's requests, one byte each, while the spy is started;
-// ends at the first byte that is no request, when the client goes away, when
-// a reply cannot be sent or when a stop comes.
-void Component__PORT_SPY::serve_client(int client) {
-  const char* path = service_path_.c_str();
-  // A failure that a stop caused is not reported: terminate wanted it.
-  auto fail = [this, path](const char* what) {
-    if (!stop_requested()) service_message("%s: %s\n", path, what);
-  };
-  Records records;
+void Component__PORT_SPY::serve_requests(const std::string& path, RequestChannel* channel) const {
+  Records records;  // kept between requests, with the reply, to reuse their space
   Reply reply;
-  // Sends the reply whole; false (reported by the field it failed in) when it
-  // could not be sent.
-  auto send_reply = [&]() {
-    size_t sent = 0;
-    if (send_field(client, reply.bytes().data(), reply.bytes().size(), &sent)) return true;
-    fail(reply.failure_at(sent));
-    return false;
-  };
   for (;;) {
     if (!started_.load()) return;
-    if (!wait_readable(client)) return;
     unsigned char request = 0;
-    if (::recv(client, &request, 1, 0) != 1) {
-      fail("recv start char error");
-      return;
-    }
+    if (!channel->receive(&request)) return;
     if (request == kNameRequest) {
-      build_name_reply(&reply);
+      build_name_reply(path, &reply);
     } else if (request == kRefreshRequest) {
       build_refresh_reply(&records, &reply);
     } else {
-      report_unknown_request(request);
+      report_unknown_request(path, request);
       return;
     }
-    if (!send_reply()) return;
+    if (!channel->send(reply)) return;
   }
+}
+
+// Serves the client's requests until a request, the client, a failed send or
+// a stop ends the service.
+void Component__PORT_SPY::serve_client(int client) {
+  // The client's socket as the request channel: a byte once it has come, a
+  // reply in one send.  A failure that a stop caused is not reported:
+  // terminate wanted it.
+  class ClientChannel : public RequestChannel {
+   public:
+    ClientChannel(Component__PORT_SPY* spy, int fd) : spy_(spy), fd_(fd) {}
+    bool receive(unsigned char* request) override {
+      if (!spy_->wait_readable(fd_)) return false;
+      if (::recv(fd_, request, 1, 0) == 1) return true;
+      fail("recv start char error");
+      return false;
+    }
+    bool send(const Reply& reply) override {
+      size_t sent = 0;
+      if (spy_->send_field(fd_, reply.bytes().data(), reply.bytes().size(), &sent)) return true;
+      fail(reply.failure_at(sent));  // reported by the field it failed in
+      return false;
+    }
+
+   private:
+    void fail(const char* what) const {
+      if (!spy_->stop_requested()) spy_->service_message("%s: %s\n", spy_->service_path_.c_str(), what);
+    }
+    Component__PORT_SPY* spy_;
+    int fd_;
+  };
+  ClientChannel channel(this, client);
+  serve_requests(service_path_, &channel);
 }
 
 }  // namespace PRCMU_NMS
