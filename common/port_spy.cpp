@@ -32,37 +32,6 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
-// A reply built whole before it is sent, with the failure message of each of
-// its fields: a send that fails is reported by the field it stopped in, as if
-// each field had been sent alone.
-class Reply {
- public:
-  void add(const void* data, size_t size, const char* failure) {
-    const char* bytes = static_cast<const char*>(data);
-    bytes_.insert(bytes_.end(), bytes, bytes + size);
-    fields_.emplace_back(bytes_.size(), failure);
-  }
-  template <class T>
-  void add_value(T value, const char* failure) {
-    add(&value, sizeof value, failure);
-  }
-  const std::vector<char>& bytes() const { return bytes_; }
-  // The failure message of the field that holds byte `offset`.
-  const char* failure_at(size_t offset) const {
-    for (const auto& f : fields_)
-      if (offset < f.first) return f.second;
-    return fields_.empty() ? "send error" : fields_.back().second;
-  }
-  void clear() {
-    bytes_.clear();
-    fields_.clear();
-  }
-
- private:
-  std::vector<char> bytes_;
-  std::vector<std::pair<size_t, const char*>> fields_;  // end offset, failure message
-};
-
 }  // namespace
 
 const ComponentRows<Component__PORT_SPY>& Component__PORT_SPY::rows() {
@@ -242,49 +211,69 @@ bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size, size
   return true;
 }
 
+// The whole service: wait for the start, open the port, take one client and
+// serve it until a request, the client or a stop ends it.
 void Component__PORT_SPY::serve() {
-  const char* path = service_path_.c_str();
   if (!wait_for_start()) return;
-
-  int listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd < 0) {
-    service_message("%s: create socket error\n", path);
-    return;
+  int listen_fd = open_listener();
+  if (listen_fd < 0) return;
+  int client = accept_client(listen_fd);
+  if (client >= 0) {
+    serve_client(client);
+    release_client(client);
   }
+  close_fd(listen_fd);
+}
+
+// Binds `fd` to the loopback address on the first free port of the
+// candidates, which stay within the valid ports; the port bound, or -1.
+int Component__PORT_SPY::bind_first_free_port(int fd) const {
   // Only this host may connect: the service reaches into a running simulation.
-  int bound = -1;
   for (int64_t p = service_first_port_; p < service_first_port_ + kPortCandidates; ++p) {
     if (p < kLowestPort || p > kHighestPort) continue;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(p));
-    if (::bind(listen_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-      bound = static_cast<int>(p);
-      break;
-    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return static_cast<int>(p);
   }
+  return -1;
+}
+
+// The listening socket on the first free port, announced; -1 (reported) when
+// it cannot be created, bound or made to listen.
+int Component__PORT_SPY::open_listener() {
+  const char* path = service_path_.c_str();
+  int listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd < 0) {
+    service_message("%s: create socket error\n", path);
+    return -1;
+  }
+  const int bound = bind_first_free_port(listen_fd);
   if (bound < 0) {
     service_message("%s: bind error\n", path);
     close_fd(listen_fd);
-    return;
+    return -1;
   }
   service_port_.store(bound);
   service_message("%s:  Listening for connection on port %i\n", path, bound);
   if (::listen(listen_fd, 1) != 0) {
     service_message("%s: listen error\n", path);
     close_fd(listen_fd);
-    return;
+    return -1;
   }
-  if (!wait_readable(listen_fd)) {
-    close_fd(listen_fd);
-    return;
-  }
+  return listen_fd;
+}
+
+// The one client, accepted and published for a stop to shut down; -1 when a
+// stop came first or the accept failed (reported unless a stop caused it).
+int Component__PORT_SPY::accept_client(int listen_fd) {
+  const char* path = service_path_.c_str();
+  if (!wait_readable(listen_fd)) return -1;
   int client = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) {
     if (!stop_requested()) service_message("%s: accept error\n", path);
-    close_fd(listen_fd);
-    return;
+    return -1;
   }
   bool stopping = false;
   {
@@ -295,8 +284,7 @@ void Component__PORT_SPY::serve() {
   }
   if (stopping) {
     close_fd(client);
-    close_fd(listen_fd);
-    return;
+    return -1;
   }
   if (service_verbose_) service_message("%s: connected to client\n", path);
   // Each reply goes out as soon as it is written: without this, a reply that
@@ -304,72 +292,108 @@ void Component__PORT_SPY::serve() {
   // acknowledgement of the one before.
   const int no_delay = 1;
   ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+  return client;
+}
 
-  // A failure that a stop caused is not reported: terminate wanted it.
-  auto fail = [this, path](const char* what) {
-    if (!stop_requested()) service_message("%s: %s\n", path, what);
-  };
-  std::vector<std::pair<std::string, unsigned int>> records;
-  Reply reply;
-  // Sends the reply whole; false (reported by the field it failed in) when it
-  // could not be sent.
-  auto send_reply = [&]() {
-    size_t sent = 0;
-    if (send_field(client, reply.bytes().data(), reply.bytes().size(), &sent)) return true;
-    fail(reply.failure_at(sent));
-    return false;
-  };
-  for (;;) {
-    if (!started_.load()) break;
-    if (!wait_readable(client)) break;
-    unsigned char request = 0;
-    if (::recv(client, &request, 1, 0) != 1) {
-      fail("recv start char error");
-      break;
-    }
-    if (request == kNameRequest) {
-      reply.clear();
-      reply.add_value(static_cast<int32_t>(service_path_.size()), "send port spy instance name length error");
-      reply.add(service_path_.data(), service_path_.size(), "send port spy instance name error");
-      if (!send_reply()) break;
-      continue;
-    }
-    if (request == kRefreshRequest) {
-      // The names are copied out under the lock, so that a name added at the
-      // same time cannot change the table while the reply is built.
-      int32_t count = 0;
-      records.clear();
-      {
-        std::lock_guard<std::mutex> lock(names_mutex_);
-        count = name_count_;
-        for (unsigned int i = 0; i < kInputs; ++i)
-          if (names_[i].has_value()) records.emplace_back(*names_[i], i);
-      }
-      reply.clear();
-      reply.add_value(count, "send number of ports to refresh error");
-      for (const auto& r : records) {
-        reply.add_value(static_cast<int32_t>(r.first.size()), "send port name length error");
-        reply.add(r.first.data(), r.first.size(), "send port name error");
-        reply.add_value(values_[r.second].load(std::memory_order_relaxed), "send port name error");
-      }
-      if (!send_reply()) break;
-      continue;
-    }
-    // Shown as typed when printable, escaped otherwise.
-    char shown[8];
-    if (request >= 0x20 && request < 0x7F)
-      std::snprintf(shown, sizeof shown, "%c", request);
-    else
-      std::snprintf(shown, sizeof shown, "\\x%02x", request);
-    service_message("%s: unknown request error, received:%s\n", path, shown);
-    break;
-  }
+// Withdraws the client from a stop's reach and closes it.
+void Component__PORT_SPY::release_client(int& client) {
   {
     std::lock_guard<std::mutex> lock(wait_mutex_);
     client_fd_ = -1;
   }
   close_fd(client);
-  close_fd(listen_fd);
+}
+
+// The reply to 'n': the path's length, then the path.
+void Component__PORT_SPY::build_name_reply(const std::string& path, Reply* reply) const {
+  reply->clear();
+  reply->add_value(static_cast<int32_t>(path.size()), "send port spy instance name length error");
+  reply->add(path.data(), path.size(), "send port spy instance name error");
+}
+
+// The reply to 'r': the name count, then each named input in index order.
+// `records` is scratch space kept between requests.
+void Component__PORT_SPY::build_refresh_reply(Records* records, Reply* reply) const {
+  // The names are copied out under the lock, so that a name added at the
+  // same time cannot change the table while the reply is built.
+  int32_t count = 0;
+  records->clear();
+  {
+    std::lock_guard<std::mutex> lock(names_mutex_);
+    count = name_count_;
+    for (unsigned int i = 0; i < kInputs; ++i)
+      if (names_[i].has_value()) records->emplace_back(*names_[i], i);
+  }
+  reply->clear();
+  reply->add_value(count, "send number of ports to refresh error");
+  for (const auto& r : *records) {
+    reply->add_value(static_cast<int32_t>(r.first.size()), "send port name length error");
+    reply->add(r.first.data(), r.first.size(), "send port name error");
+    reply->add_value(values_[r.second].load(std::memory_order_relaxed), "send port name error");
+  }
+}
+
+// The message of a request that is neither 'n' nor 'r': the byte as typed
+// when printable, escaped otherwise.
+void Component__PORT_SPY::report_unknown_request(const std::string& path, unsigned char request) const {
+  char shown[8];
+  if (request >= 0x20 && request < 0x7F)
+    std::snprintf(shown, sizeof shown, "%c", request);
+  else
+    std::snprintf(shown, sizeof shown, "\\x%02x", request);
+  service_message("%s: unknown request error, received:%s\n", path.c_str(), shown);
+}
+
+void Component__PORT_SPY::serve_requests(const std::string& path, RequestChannel* channel) const {
+  Records records;  // kept between requests, with the reply, to reuse their space
+  Reply reply;
+  for (;;) {
+    if (!started_.load()) return;
+    unsigned char request = 0;
+    if (!channel->receive(&request)) return;
+    if (request == kNameRequest) {
+      build_name_reply(path, &reply);
+    } else if (request == kRefreshRequest) {
+      build_refresh_reply(&records, &reply);
+    } else {
+      report_unknown_request(path, request);
+      return;
+    }
+    if (!channel->send(reply)) return;
+  }
+}
+
+// Serves the client's requests until a request, the client, a failed send or
+// a stop ends the service.
+void Component__PORT_SPY::serve_client(int client) {
+  // The client's socket as the request channel: a byte once it has come, a
+  // reply in one send.  A failure that a stop caused is not reported:
+  // terminate wanted it.
+  class ClientChannel : public RequestChannel {
+   public:
+    ClientChannel(Component__PORT_SPY* spy, int fd) : spy_(spy), fd_(fd) {}
+    bool receive(unsigned char* request) override {
+      if (!spy_->wait_readable(fd_)) return false;
+      if (::recv(fd_, request, 1, 0) == 1) return true;
+      fail("recv start char error");
+      return false;
+    }
+    bool send(const Reply& reply) override {
+      size_t sent = 0;
+      if (spy_->send_field(fd_, reply.bytes().data(), reply.bytes().size(), &sent)) return true;
+      fail(reply.failure_at(sent));  // reported by the field it failed in
+      return false;
+    }
+
+   private:
+    void fail(const char* what) const {
+      if (!spy_->stop_requested()) spy_->service_message("%s: %s\n", spy_->service_path_.c_str(), what);
+    }
+    Component__PORT_SPY* spy_;
+    int fd_;
+  };
+  ClientChannel channel(this, client);
+  serve_requests(service_path_, &channel);
 }
 
 }  // namespace PRCMU_NMS

@@ -21,10 +21,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/skeleton.h"
 
@@ -68,9 +71,70 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   // The port the service has bound, 0 before it has bound one.
   int servicePort() const { return service_port_.load(); }
 
+  // A reply of the service, built whole before it is sent, with the failure
+  // message of each of its fields: a send that fails is reported by the field
+  // it stopped in, as if each field had been sent alone.
+  class Reply {
+   public:
+    void add(const void* data, size_t size, const char* failure) {
+      const char* bytes = static_cast<const char*>(data);
+      bytes_.insert(bytes_.end(), bytes, bytes + size);
+      fields_.emplace_back(bytes_.size(), failure);
+    }
+    template <class T>
+    void add_value(T value, const char* failure) {
+      add(&value, sizeof value, failure);
+    }
+    const std::vector<char>& bytes() const { return bytes_; }
+    // The failure message of the field that holds byte `offset`.
+    const char* failure_at(size_t offset) const {
+      for (const auto& f : fields_)
+        if (offset < f.first) return f.second;
+      return fields_.empty() ? "send error" : fields_.back().second;
+    }
+    void clear() {
+      bytes_.clear();
+      fields_.clear();
+    }
+
+   private:
+    std::vector<char> bytes_;
+    std::vector<std::pair<size_t, const char*>> fields_;  // end offset, failure message
+  };
+
+  // Where the requests come from and the replies go: the client's socket in
+  // the service; a test or a fuzz target may give bytes of its own.
+  class RequestChannel {
+   public:
+    virtual ~RequestChannel() = default;
+    // The next request byte; false when there is none (the channel has
+    // reported why, if that is to be reported).
+    virtual bool receive(unsigned char* request) = 0;
+    // Sends the reply whole; false, reported likewise, when it could not.
+    virtual bool send(const Reply& reply) = 0;
+  };
+
+  // The service's request handling: while the started flag is set, takes
+  // one request byte from the channel and sends its reply; ends when the
+  // flag is clear, the channel has no byte or cannot send, or at the first
+  // byte that is neither 'n' nor 'r' (with its message).  `path` is the name
+  // the 'n' reply gives and the messages begin with.
+  void serve_requests(const std::string& path, RequestChannel* channel) const;
+
  private:
+  using Records = std::vector<std::pair<std::string, unsigned int>>;  // name, input index
+
   static void* refreshDisplay(void* self);
+  // The service's steps, in the order it takes them.
   void serve();
+  int open_listener();
+  int bind_first_free_port(int fd) const;
+  int accept_client(int listen_fd);
+  void serve_client(int client);
+  void build_name_reply(const std::string& path, Reply* reply) const;
+  void build_refresh_reply(Records* records, Reply* reply) const;
+  void report_unknown_request(const std::string& path, unsigned char request) const;
+  void release_client(int& client);
   // Waits for the start; false when a stop was requested first.
   bool wait_for_start();
   // Waits until fd is readable; false when a stop was requested first.

@@ -31,6 +31,7 @@ targets=(
   "bus -max_len=1024 -detect_leaks=0"
   "fuse_file -max_len=16384 -rss_limit_mb=256"
   "thsens_input -max_len=4096"
+  "port_spy -max_len=1024"
 )
 
 if [ "$mode" = runs ]; then

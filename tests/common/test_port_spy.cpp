@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -365,6 +366,74 @@ INSTANTIATE_TEST_SUITE_P(Bytes, PortSpyBadRequest,
                          testing::Values(BadRequestCase{'x', "x"}, BadRequestCase{0x1b, "\\x1b"},
                                          BadRequestCase{0x00, "\\x00"}, BadRequestCase{0xff, "\\xff"},
                                          BadRequestCase{'N', "N"}));
+
+// The request handling on a channel of the test's own: the request bytes of
+// a script, the replies kept, and a send that fails once `sends` have gone.
+class ScriptChannel : public Component__PORT_SPY::RequestChannel {
+ public:
+  ScriptChannel(const char* script, size_t sends) : script_(script), sends_(sends) {}
+  bool receive(unsigned char* request) override {
+    if (read_ == script_.size()) return false;
+    *request = static_cast<unsigned char>(script_[read_++]);
+    return true;
+  }
+  bool send(const Component__PORT_SPY::Reply& reply) override {
+    if (replies_.size() == sends_) return false;
+    replies_.emplace_back(reply.bytes().begin(), reply.bytes().end());
+    return true;
+  }
+  size_t read() const { return read_; }
+  const std::vector<Bytes>& replies() const { return replies_; }
+
+ private:
+  std::string script_;
+  size_t sends_;
+  size_t read_ = 0;
+  std::vector<Bytes> replies_;
+};
+
+struct StreamCase {
+  const char* script;
+  bool started;
+  size_t sends;        // sends that succeed before one fails
+  size_t read;         // request bytes taken from the script
+  const char* answered;  // the requests answered, in order
+  const char* out;       // what the service printed
+};
+
+class PortSpyRequestStream : public PortSpyTest, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(PortSpyRequestStream, AnswersUntilAByteOrTheChannelEndsIt) {
+  const StreamCase& k = GetParam();
+  make(true, free_ports(1));  // no init: no service thread, no socket
+  spy_->setPortName(2, "A");
+  if (k.started) spy_->start();
+  spy_->_IN_ports[2].setValue(7);
+  ScriptChannel channel(k.script, k.sends);
+  testing::internal::CaptureStdout();
+  spy_->serve_requests("spy.path", &channel);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(channel.read(), k.read);
+  std::vector<Bytes> expected;
+  for (const char* a = k.answered; *a != 0; ++a)
+    expected.push_back(*a == 'n' ? cat({{8, 0, 0, 0}, text("spy.path")})
+                                 : cat({{1, 0, 0, 0}, {1, 0, 0, 0}, text("A"), {7, 0, 0, 0}}));
+  EXPECT_EQ(channel.replies(), expected);
+  EXPECT_EQ(out, k.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PortSpyRequestStream,
+    testing::Values(
+        // To the end of the bytes.
+        StreamCase{"nrrn", true, SIZE_MAX, 4, "nrrn", ""},
+        // Nothing is read after the first byte that is no request.
+        StreamCase{"nrxnr", true, SIZE_MAX, 3, "nr", "spy.path: unknown request error, received:x\n"},
+        // A failed send ends it (the channel reports it).
+        StreamCase{"rnr", true, 1, 2, "r", ""},
+        // Not started: nothing is read.
+        StreamCase{"n", false, SIZE_MAX, 0, "", ""},
+        StreamCase{"", true, SIZE_MAX, 0, "", ""}));
 
 TEST_F(PortSpyTest, ClientThatClosesEndsTheServiceForTheRestOfTheRun) {
   const int port = free_ports(1);
