@@ -116,21 +116,13 @@ struct MissPolicy {
   bool error_lines = true;     // "TRANSACTION ERROR" lines with the instance name
   bool wide_both_halves = false;  // a 64-bit read that hits gets the word in both halves (the reset controller)
 
-  constexpr MissPolicy with_read_value(uint32_t v) const { return with(&MissPolicy::read_value, v); }
-  constexpr MissPolicy with_read_rule(ExitRule r) const { return with(&MissPolicy::read, r); }
-  constexpr MissPolicy with_write_rule(ExitRule r) const { return with(&MissPolicy::write, r); }
-  constexpr MissPolicy with_debug_read(DebugMiss d) const { return with(&MissPolicy::debug_read, d); }
-  constexpr MissPolicy with_data_on_abort(bool b) const { return with(&MissPolicy::data_on_abort, b); }
-  constexpr MissPolicy with_error_lines(bool b) const { return with(&MissPolicy::error_lines, b); }
-  constexpr MissPolicy with_wide_both_halves(bool b) const { return with(&MissPolicy::wide_both_halves, b); }
-
- private:
-  template <class F, class V>
-  constexpr MissPolicy with(F MissPolicy::*field, V value) const {
-    MissPolicy p = *this;
-    p.*field = value;
-    return p;
-  }
+  constexpr MissPolicy with_read_value(uint32_t v) const { MissPolicy p = *this; p.read_value = v; return p; }
+  constexpr MissPolicy with_read_rule(ExitRule r) const { MissPolicy p = *this; p.read = r; return p; }
+  constexpr MissPolicy with_write_rule(ExitRule r) const { MissPolicy p = *this; p.write = r; return p; }
+  constexpr MissPolicy with_debug_read(DebugMiss d) const { MissPolicy p = *this; p.debug_read = d; return p; }
+  constexpr MissPolicy with_data_on_abort(bool b) const { MissPolicy p = *this; p.data_on_abort = b; return p; }
+  constexpr MissPolicy with_error_lines(bool b) const { MissPolicy p = *this; p.error_lines = b; return p; }
+  constexpr MissPolicy with_wide_both_halves(bool b) const { MissPolicy p = *this; p.wide_both_halves = b; return p; }
 };
 
 // ---- the "not fully working" gate ----------------------------------------------
@@ -158,18 +150,18 @@ struct NotWorkingGate {
   GateLine line = GateLine::Always;
   const char* state_child = "ip_state";
 
-  constexpr NotWorkingGate with_text(const char* t) const { return with(&NotWorkingGate::text, t); }
-  constexpr NotWorkingGate with_read_value(uint32_t v) const { return with(&NotWorkingGate::read_value, v); }
-  constexpr NotWorkingGate with_name(GateName n) const { return with(&NotWorkingGate::name, n); }
-  constexpr NotWorkingGate with_access_in_line(bool b) const { return with(&NotWorkingGate::access_in_line, b); }
-  constexpr NotWorkingGate with_line(GateLine l) const { return with(&NotWorkingGate::line, l); }
-  constexpr NotWorkingGate with_state_child(const char* c) const { return with(&NotWorkingGate::state_child, c); }
-
- private:
-  template <class F, class V>
-  constexpr NotWorkingGate with(F NotWorkingGate::*field, V value) const {
+  constexpr NotWorkingGate with_text(const char* t) const { NotWorkingGate g = *this; g.text = t; return g; }
+  constexpr NotWorkingGate with_read_value(uint32_t v) const { NotWorkingGate g = *this; g.read_value = v; return g; }
+  constexpr NotWorkingGate with_name(GateName n) const { NotWorkingGate g = *this; g.name = n; return g; }
+  constexpr NotWorkingGate with_access_in_line(bool b) const {
     NotWorkingGate g = *this;
-    g.*field = value;
+    g.access_in_line = b;
+    return g;
+  }
+  constexpr NotWorkingGate with_line(GateLine l) const { NotWorkingGate g = *this; g.line = l; return g; }
+  constexpr NotWorkingGate with_state_child(const char* c) const {
+    NotWorkingGate g = *this;
+    g.state_child = c;
     return g;
   }
 };

@@ -247,19 +247,12 @@ struct InsideJoin {
   unsigned fan_out = 1;
   enum class Side : uint8_t { ByDirection, FromChild, FromOutside } side = Side::ByDirection;
 
-  constexpr InsideJoin from_element(unsigned e) const { return with(&InsideJoin::first, e); }
-  constexpr InsideJoin for_elements(unsigned n) const { return with(&InsideJoin::elements, n); }
-  constexpr InsideJoin to_each_of(unsigned n) const { return with(&InsideJoin::fan_out, n); }
-  constexpr InsideJoin made_from_child() const { return with(&InsideJoin::side, Side::FromChild); }
-  constexpr InsideJoin made_from_outside() const { return with(&InsideJoin::side, Side::FromOutside); }
+  constexpr InsideJoin from_element(unsigned e) const { InsideJoin j = *this; j.first = e; return j; }
+  constexpr InsideJoin for_elements(unsigned n) const { InsideJoin j = *this; j.elements = n; return j; }
+  constexpr InsideJoin to_each_of(unsigned n) const { InsideJoin j = *this; j.fan_out = n; return j; }
+  constexpr InsideJoin made_from_child() const { InsideJoin j = *this; j.side = Side::FromChild; return j; }
+  constexpr InsideJoin made_from_outside() const { InsideJoin j = *this; j.side = Side::FromOutside; return j; }
 
- private:
-  template <class F, class V>
-  constexpr InsideJoin with(F InsideJoin::*field, V value) const {
-    InsideJoin j = *this;
-    j.*field = value;
-    return j;
-  }
 };
 constexpr InsideJoin inside(const char* child, const char* port) {
   InsideJoin j;
