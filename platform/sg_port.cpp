@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace sg {
 namespace port_detail {
@@ -10,6 +9,10 @@ uint64_t g_connection_epoch = 1;
 }
 namespace {
 uint64_t g_bind_seq = 0;
+// Mark of the latest connection walk (Port::collectConnection).
+uint64_t g_visit = 0;
+
+bool same_name(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 
 bool same_signature(const ConnectorBase* a, const ConnectorBase* b) {
   return typeid(*a) == typeid(*b);
@@ -20,7 +23,7 @@ void bump_connection_epoch() { ++port_detail::g_connection_epoch; }
 
 ConnectorBase::~ConnectorBase() { bump_connection_epoch(); }
 
-void ConnectorBase::attach(Port* port, const std::string& name) {
+void ConnectorBase::attach(Port* port, const char* name) {
   port_ = port;
   name_ = name;
   bump_connection_epoch();
@@ -37,16 +40,20 @@ void ConnectorBase::mark_unbound() {
 }
 
 void ConnectorBase::report_unbound() const {
-  report_undefined_behaviour(port_ ? port_->debugName().c_str() : "(no port)", name_.c_str());
+  report_undefined_behaviour(port_ ? port_->debugName().c_str() : "(no port)", name_);
 }
 
 const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
   receivers_.clear();
-  if (port_ == nullptr) {
+  if (port_ == nullptr || port_->peers_.empty()) {
     if (isBound()) receivers_.push_back(const_cast<ConnectorBase*>(this));
   } else {
-    for (Port* p : port_->connection()) {
-      ConnectorBase* c = p->findConnector(name_);
+    // The walk fills a list kept for the next resolution: nothing here calls
+    // out of this file, so no other resolution can start meanwhile.
+    static std::vector<Port*> ports;
+    port_->collectConnection(ports);
+    for (Port* p : ports) {
+      ConnectorBase* c = p->counterpart(this);
       if (c != nullptr && c->isBound() && same_signature(c, this)) receivers_.push_back(c);
     }
     std::stable_sort(receivers_.begin(), receivers_.end(),
@@ -58,16 +65,35 @@ const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
 
 Port::~Port() { disconnectAll(); }
 
-void Port::addConnector(const std::string& behaviour, ConnectorBase* connector) {
+void Port::addConnector(const char* behaviour, ConnectorBase* connector) {
   if (connector == nullptr) return;
-  connector->attach(this, behaviour);
-  connectors_.push_back(connector);
+  if (connector->port_ != nullptr) {
+    report_error("addConnector: behaviour '%s' of port '%s' is already registered as '%s' of port '%s'",
+                 behaviour ? behaviour : "", debugName().c_str(), connector->name_,
+                 connector->port_->debugName().c_str());
+    return;
+  }
+  connector->attach(this, behaviour ? behaviour : "");
+  connector->slot_ = connector_count_++;
+  connector->next_ = nullptr;
+  if (last_ != nullptr) last_->next_ = connector;
+  else first_ = connector;
+  last_ = connector;
 }
 
-ConnectorBase* Port::findConnector(const std::string& behaviour) const {
-  for (ConnectorBase* c : connectors_)
-    if (c->name() == behaviour) return c;
+ConnectorBase* Port::findConnector(const char* behaviour) const {
+  if (behaviour == nullptr) return nullptr;
+  for (ConnectorBase* c = first_; c != nullptr; c = c->next_)
+    if (same_name(c->name_, behaviour)) return c;
   return nullptr;
+}
+
+ConnectorBase* Port::counterpart(const ConnectorBase* c) const {
+  // Ports of one protocol register their behaviours in the same order.
+  ConnectorBase* at = first_;
+  for (uint32_t i = 0; at != nullptr && i < c->slot_; ++i) at = at->next_;
+  if (at != nullptr && same_name(at->name_, c->name_)) return at;
+  return findConnector(c->name_);
 }
 
 bool Port::connectTo(Port* other) {
@@ -107,18 +133,37 @@ void Port::disconnectAll() {
 }
 
 std::vector<Port*> Port::connection() const {
-  std::vector<Port*> out{const_cast<Port*>(this)};
-  if (peers_.empty()) return out;
-  std::unordered_set<const Port*> seen{this};
-  for (size_t i = 0; i < out.size(); ++i) {
-    for (Port* p : out[i]->peers_) {
-      if (seen.insert(p).second) out.push_back(p);
-    }
-  }
+  std::vector<Port*> out;
+  collectConnection(out);
   return out;
 }
 
+void Port::collectConnection(std::vector<Port*>& out) const {
+  out.clear();
+  out.push_back(const_cast<Port*>(this));
+  if (peers_.empty()) return;
+  const uint64_t mark = ++g_visit;
+  visit_ = mark;
+  for (size_t i = 0; i < out.size(); ++i) {
+    for (Port* p : out[i]->peers_) {
+      if (p->visit_ != mark) {
+        p->visit_ = mark;
+        out.push_back(p);
+      }
+    }
+  }
+}
+
 const std::string& Port::debugName() const {
+  if (label_ != nullptr) {
+    // An array element: its name is made once, on first demand.
+    const std::string& prefix = *label_;
+    const std::string index = std::to_string(label_index_);
+    debug_name_.clear();
+    debug_name_.reserve(prefix.size() + index.size() + 2);
+    debug_name_.append(prefix).append(1, '[').append(index).append(1, ']');
+    label_.reset();
+  }
   if (debug_name_.empty()) {
     static const std::string unnamed = "(unnamed port)";
     return unnamed;

@@ -13,10 +13,17 @@
 // has one (Value and Value_64 masters) and otherwise reports one diagnostic
 // line on standard error (see sg_diag.h) and returns a default-constructed
 // result.  Nothing here aborts the process.
+//
+// Building a port costs no heap memory of its own: behaviour names are the
+// string literals the port registers, the connectors are chained through
+// themselves, and a published port's debug name is made when first asked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -51,7 +58,8 @@ class ConnectorBase {
   bool isBound() const { return bind_seq_ != 0; }
 
   Port* port() const { return port_; }
-  const std::string& name() const { return name_; }
+  // The behaviour's name as the port registered it.
+  const char* name() const { return name_; }
 
   // Behaviours reachable through this connector, in binding order.  Inline
   // while the connection graph is unchanged, so that a drive costs a compare
@@ -61,8 +69,9 @@ class ConnectorBase {
     return resolve_receivers();
   }
 
-  // Used by Port::addConnector.
-  void attach(Port* port, const std::string& name);
+  // Used by Port::addConnector.  The name must stay valid as long as the
+  // connector (a string literal).
+  void attach(Port* port, const char* name);
 
  protected:
   void mark_bound();
@@ -98,11 +107,61 @@ class ConnectorBase {
   }
 
  private:
+  friend class Port;
+  friend class ConnectorList;
+
   Port* port_ = nullptr;
-  std::string name_ = "(unused connector)";
+  const char* name_ = "(unused connector)";
+  ConnectorBase* next_ = nullptr;  // the port's next connector
+  uint32_t slot_ = 0;              // position in the port
   uint64_t bind_seq_ = 0;
   mutable uint64_t epoch_ = 0;
   mutable std::vector<ConnectorBase*> receivers_;
+};
+
+// The connectors of a port in the order they were added.
+class ConnectorList {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ConnectorBase*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = ConnectorBase* const*;
+    using reference = ConnectorBase* const&;
+    explicit iterator(ConnectorBase* c) : c_(c) {}
+    reference operator*() const { return c_; }
+    iterator& operator++() {
+      c_ = c_->next_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      c_ = c_->next_;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return c_ == o.c_; }
+    bool operator!=(const iterator& o) const { return c_ != o.c_; }
+
+   private:
+    ConnectorBase* c_;
+  };
+
+  ConnectorList(ConnectorBase* first, size_t size) : first_(first), size_(size) {}
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(nullptr); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The connector at position i (a walk along the list), or null past the end.
+  ConnectorBase* operator[](size_t i) const {
+    ConnectorBase* c = first_;
+    while (c != nullptr && i-- > 0) c = c->next_;
+    return c;
+  }
+
+ private:
+  ConnectorBase* first_;
+  size_t size_;
 };
 
 class DirectedConnectorBase : public ConnectorBase {
@@ -218,10 +277,14 @@ class Port {
   Port& operator=(const Port&) = delete;
   virtual ~Port();
 
-  void addConnector(const std::string& behaviour, ConnectorBase* connector);
+  // Registers the connector of a behaviour.  The name is kept as given, so it
+  // must outlive the port: ports register string literals.  A connector
+  // belongs to one port; registering it again is reported and ignored.
+  void addConnector(const char* behaviour, ConnectorBase* connector);
   // Connector of a behaviour by name, or null.
-  ConnectorBase* findConnector(const std::string& behaviour) const;
-  const std::vector<ConnectorBase*>& connectors() const { return connectors_; }
+  ConnectorBase* findConnector(const char* behaviour) const;
+  ConnectorBase* findConnector(const std::string& behaviour) const { return findConnector(behaviour.c_str()); }
+  ConnectorList connectors() const { return ConnectorList(first_, connector_count_); }
 
   // Joins two ports of the same protocol into one connection.  Joining ports
   // of different protocols, or a port to itself, is reported and refused.
@@ -235,16 +298,39 @@ class Port {
   const std::vector<Port*>& peers() const { return peers_; }
   // Every port of this port's connection, this one first.
   std::vector<Port*> connection() const;
+  // The same into `out` (cleared first), which keeps its capacity.
+  void collectConnection(std::vector<Port*>& out) const;
 
   // Name used in diagnostics ("PRCMU.prcmu_p1.pvbus").
   const std::string& debugName() const;
-  void setDebugName(std::string name) { debug_name_ = std::move(name); }
+  void setDebugName(std::string name) {
+    debug_name_ = std::move(name);
+    label_.reset();
+  }
+  // Names the port as element `index` of an array: its debug name is
+  // "<prefix>[<index>]", made when first asked.  The prefix is shared by the
+  // array's elements.
+  void setDebugName(std::shared_ptr<const std::string> prefix, unsigned index) {
+    label_ = std::move(prefix);
+    label_index_ = index;
+  }
 
  private:
+  friend class ConnectorBase;
+  // The connector of this port that answers for `c` of a port of the same
+  // connection: the one at the same position when its name matches, else the
+  // one of the same name.
+  ConnectorBase* counterpart(const ConnectorBase* c) const;
+
   const char* protocol_;
-  std::vector<ConnectorBase*> connectors_;
+  ConnectorBase* first_ = nullptr;
+  ConnectorBase* last_ = nullptr;
+  uint32_t connector_count_ = 0;
+  uint32_t label_index_ = 0;
+  mutable uint64_t visit_ = 0;  // mark of the connection walk
   std::vector<Port*> peers_;
-  std::string debug_name_;
+  mutable std::string debug_name_;
+  mutable std::shared_ptr<const std::string> label_;
 };
 
 }  // namespace sg
