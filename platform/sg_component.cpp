@@ -9,10 +9,60 @@ namespace sg {
 SimulationContext::SimulationContext() : root_(std::make_unique<ComponentBase>("(system)")) {}
 SimulationContext::~SimulationContext() = default;
 
-const PublishedPort* ComponentBase::findPublished(const std::string& name) const {
-  for (const PublishedPort& p : ports_)
-    if (p.name == name) return &p;
-  return nullptr;
+namespace {
+
+// Below this many published ports a component finds them by a plain scan.
+constexpr size_t kIndexFrom = 8;
+
+uint32_t name_hash(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+const PublishedPort* ComponentBase::findPublished(std::string_view name) const {
+  return const_cast<ComponentBase*>(this)->find_entry(name);
+}
+
+PublishedPort* ComponentBase::find_entry(std::string_view name) {
+  // The elements of an array are published one after the other.
+  if (!ports_.empty() && ports_.back().name == name) return &ports_.back();
+  if (index_.empty()) {
+    for (PublishedPort& p : ports_)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  const size_t mask = index_.size() - 1;
+  for (size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+    const uint32_t at = index_[i];
+    if (at == 0) return nullptr;
+    if (ports_[at - 1].name == name) return &ports_[at - 1];
+  }
+}
+
+void ComponentBase::index_entry(size_t position) {
+  if (ports_.size() <= kIndexFrom) return;
+  if (2 * ports_.size() > index_.size()) {
+    // (Re)build with room for twice as many.
+    size_t size = 32;
+    while (size < 4 * ports_.size()) size *= 2;
+    index_.assign(size, 0);
+    for (size_t k = 0; k < ports_.size(); ++k) {
+      size_t i = name_hash(ports_[k].name) & (size - 1);
+      while (index_[i] != 0) i = (i + 1) & (size - 1);
+      index_[i] = static_cast<uint32_t>(k + 1);
+    }
+    return;
+  }
+  const size_t mask = index_.size() - 1;
+  size_t i = name_hash(ports_[position].name) & mask;
+  while (index_[i] != 0) i = (i + 1) & mask;
+  index_[i] = static_cast<uint32_t>(position + 1);
 }
 
 Port* ComponentBase::findPort(const std::string& name) {
@@ -41,22 +91,34 @@ std::string ComponentBase::instance_path_for_diag() const {
   return path;
 }
 
-void ComponentBase::publish(const std::string& name, PortDirection direction, Port* port, int index) {
-  PublishedPort* entry = nullptr;
-  for (PublishedPort& p : ports_)
-    if (p.name == name) entry = &p;
+void ComponentBase::publish(std::string_view name, PortDirection direction, Port* port, int index) {
+  PublishedPort* entry = find_entry(name);
   if (entry == nullptr) {
-    ports_.push_back(PublishedPort{name, direction, port->protocol(), {}, index >= 0});
+    ports_.push_back(PublishedPort{std::string(name), direction, port->protocol(), {}, index >= 0, nullptr});
+    index_entry(ports_.size() - 1);
     entry = &ports_.back();
   } else if (entry->direction != direction || entry->protocol != port->protocol() || index < 0 || !entry->is_array) {
-    report_error("publish: port '%s' of '%s' published twice with different shapes", name.c_str(),
+    report_error("publish: port '%s' of '%s' published twice with different shapes", entry->name.c_str(),
                  getName().c_str());
     return;
   }
   size_t slot = index < 0 ? 0 : static_cast<size_t>(index);
   if (entry->elements.size() <= slot) entry->elements.resize(slot + 1, nullptr);
   entry->elements[slot] = port;
-  port->setDebugName(getName() + "." + name + (index >= 0 ? "[" + std::to_string(index) + "]" : ""));
+  if (index < 0) {
+    std::string full;
+    full.reserve(getName().size() + 1 + name.size());
+    full.append(getName()).append(1, '.').append(name);
+    port->setDebugName(std::move(full));
+    return;
+  }
+  if (entry->label == nullptr) {
+    std::string prefix;
+    prefix.reserve(getName().size() + 1 + name.size());
+    prefix.append(getName()).append(1, '.').append(name);
+    entry->label = std::make_shared<const std::string>(std::move(prefix));
+  }
+  port->setDebugName(entry->label, static_cast<unsigned>(index));
 }
 
 ComponentWithPorts::~ComponentWithPorts() {

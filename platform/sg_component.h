@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/eslapi_types.h"
@@ -52,6 +53,9 @@ struct PublishedPort {
   // Elements by index; a single port has one element at index 0.
   std::vector<Port*> elements;
   bool is_array = false;
+  // "<component>.<name>": the prefix of an array's element names, shared by
+  // its elements (Port::setDebugName).
+  std::shared_ptr<const std::string> label;
 };
 
 class ComponentBase : public Node {
@@ -69,14 +73,26 @@ class ComponentBase : public Node {
   virtual void populateCADIMap(std::map<std::string, eslapi::CAInterface*>&, const std::string&) {}
 
   const std::vector<PublishedPort>& publishedPorts() const { return ports_; }
-  const PublishedPort* findPublished(const std::string& name) const;
+  const PublishedPort* findPublished(std::string_view name) const;
 
  protected:
-  void publish(const std::string& name, PortDirection direction, Port* port, int index);
+  // Publishes `port` under `name` (element `index` of an array, or a single
+  // port for a negative index) and names it "<component>.<name>" or
+  // "<component>.<name>[<index>]".
+  void publish(std::string_view name, PortDirection direction, Port* port, int index);
+  // Room for `count` published ports, for a component that knows how many it
+  // publishes.
+  void reservePublished(size_t count) { ports_.reserve(count); }
   std::string instance_path_for_diag() const;
 
  private:
+  PublishedPort* find_entry(std::string_view name);
+  void index_entry(size_t position);
+
   std::vector<PublishedPort> ports_;
+  // Positions + 1 of ports_ by name hash (open addressing, 0: free); kept
+  // once a component publishes more than a few ports.
+  std::vector<uint32_t> index_;
 };
 
 class ComponentWithPorts : public ComponentBase {
@@ -89,12 +105,12 @@ class ComponentWithPorts : public ComponentBase {
   void add(ComponentBase* child);
   const std::vector<ComponentBase*>& children() const { return children_; }
 
-  void publishSlavePort(const std::string& name, Port& port) { publish(name, PortDirection::Slave, &port, -1); }
-  void publishMasterPort(const std::string& name, Port& port) { publish(name, PortDirection::Master, &port, -1); }
-  void publishSlavePortIndex(const std::string& name, unsigned int index, Port& port) {
+  void publishSlavePort(std::string_view name, Port& port) { publish(name, PortDirection::Slave, &port, -1); }
+  void publishMasterPort(std::string_view name, Port& port) { publish(name, PortDirection::Master, &port, -1); }
+  void publishSlavePortIndex(std::string_view name, unsigned int index, Port& port) {
     publish(name, PortDirection::Slave, &port, static_cast<int>(index));
   }
-  void publishMasterPortIndex(const std::string& name, unsigned int index, Port& port) {
+  void publishMasterPortIndex(std::string_view name, unsigned int index, Port& port) {
     publish(name, PortDirection::Master, &port, static_cast<int>(index));
   }
 

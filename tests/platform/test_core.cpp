@@ -150,6 +150,35 @@ TEST_F(CoreTest, PortsAreFoundByNameAndIndex) {
   EXPECT_EQ(out->elements.size(), 4u);
   EXPECT_EQ(out->protocol, "Signal");
   EXPECT_EQ(out->direction, sg::PortDirection::Master);
+  // Names as diagnostics show them; an array element's is made when asked.
+  EXPECT_EQ(top.in.debugName(), "top.in");
+  EXPECT_EQ(inner->out[2].debugName(), "inner.out[2]");
+  EXPECT_EQ(inner->out[2].debugName(), "inner.out[2]");
+  inner->out[1].setDebugName("renamed");
+  EXPECT_EQ(inner->out[1].debugName(), "renamed");
+  EXPECT_EQ(inner->out[0].debugName(), "inner.out[0]");
+}
+
+// A component with many published ports finds each by name (past the few
+// that a plain scan serves), whatever order they are asked in.
+TEST_F(CoreTest, ManyPublishedPortsAreFoundByName) {
+  struct Wide : SystemGenComponent {
+    explicit Wide(const sg::Params& p) : SystemGenComponent("wide", nullptr, p) {
+      for (unsigned i = 0; i < 40; ++i) publishSlavePort("in" + std::to_string(i), in[i]);
+      for (unsigned i = 0; i < 3; ++i) publishMasterPortIndex("arr", i, arr[i]);
+    }
+    PRCMU__Value in[40];
+    PRCMU__Signal arr[3];
+  };
+  sg::Params p;
+  Wide w(p);
+  for (unsigned i = 40; i-- > 0;) EXPECT_EQ(w.findPort("in" + std::to_string(i)), &w.in[i]) << i;
+  EXPECT_EQ(w.findPort("arr", 2), &w.arr[2]);
+  EXPECT_EQ(w.findPort("$control"), &w.control_port);
+  EXPECT_EQ(w.findPort("in40"), nullptr);
+  EXPECT_EQ(w.publishedPorts().size(), 42u);
+  EXPECT_EQ(w.in[39].debugName(), "wide.in39");
+  EXPECT_EQ(w.arr[1].debugName(), "wide.arr[1]");
 }
 
 TEST_F(CoreTest, ParameterSubsetsAndTextForms) {
