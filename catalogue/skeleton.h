@@ -27,11 +27,14 @@
 //                                             15 write every parameter again
 #pragma once
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -282,41 +285,45 @@ class Skeleton : public SystemGenComponent {
   // Child in creation order (null when it could not be created or has an
   // unexpected class).
   sg::ComponentBase* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-  sg::ComponentBase* child(const std::string& instance) const {
-    for (size_t i = 0; i < child_names_.size(); ++i)
-      if (instance == child_names_[i]) return children_[i];
-    return nullptr;
+  sg::ComponentBase* child(std::string_view instance) const {
+    const size_t i = child_position(instance);
+    return i < children_.size() ? children_[i] : nullptr;
   }
   template <class T>
-  T* child_as(const std::string& instance) const {
+  T* child_as(std::string_view instance) const {
     return dynamic_cast<T*>(child(instance));
   }
   const std::vector<std::string>& childNames() const { return child_names_; }
 
   // Element `index` of a port row of this component (published or internal),
   // or null (reported) when no row has that name or index.
-  sg::Port* own_port(const std::string& name, unsigned index = 0) {
+  sg::Port* own_port(std::string_view name, unsigned index = 0) {
     const std::vector<PortRow<D>>& r = rows().ports;
-    for (size_t i = 0; i < r.size(); ++i) {
-      if (name != r[i].name) continue;
+    const size_t i = port_row(name);
+    if (i < r.size()) {
       if (index < port_elements_[i].size()) return port_elements_[i][index];
       sg::report_error("%s: index %u out of range for port '%s' (%u elements)", getInstancePath().c_str(), index,
                        r[i].name, r[i].count);
       return nullptr;
     }
-    sg::report_error("%s: no port row '%s'", getInstancePath().c_str(), name.c_str());
+    sg::report_error("%s: no port row '%.*s'", getInstancePath().c_str(), static_cast<int>(name.size()),
+                     name.data());
     return nullptr;
   }
   // Element `index` of a published port of a child, or of a port row of this
   // component for the empty instance.  Null when the child was left out (it
   // has been reported already); an unknown child, port or index is reported.
-  sg::Port* port_of(const std::string& instance, const char* port, unsigned index = 0) {
+  sg::Port* port_of(std::string_view instance, const char* port, unsigned index = 0) {
     if (instance.empty()) return own_port(port, index);
-    for (size_t i = 0; i < child_names_.size(); ++i) {
-      if (instance != child_names_[i]) continue;
-      return children_[i] != nullptr ? children_[i]->findPort(port, index) : nullptr;
+    const size_t i = child_position(instance);
+    if (i < child_names_.size()) {
+      if (children_[i] == nullptr) return nullptr;
+      const sg::PublishedPort* p = children_[i]->findPublished(port);
+      if (p != nullptr && index < p->elements.size() && p->elements[index] != nullptr) return p->elements[index];
+      return children_[i]->findPort(port, index);  // reports what is missing
     }
-    sg::report_error("%s: no sub-component '%s' (port '%s')", getInstancePath().c_str(), instance.c_str(), port);
+    sg::report_error("%s: no sub-component '%.*s' (port '%s')", getInstancePath().c_str(),
+                     static_cast<int>(instance.size()), instance.data(), port);
     return nullptr;
   }
   // Joins two ports; a missing end has been reported where it was looked up.
@@ -378,9 +385,11 @@ class Skeleton : public SystemGenComponent {
     bind_port_rows();
     if (s.bind_ports != nullptr) (derived().*s.bind_ports)();
     publish_port_rows();
+    PortLookup from;
+    PortLookup to;
     for (const ConnectionRow& c : s.connections)
-      for (unsigned k = 0; k < c.count; ++k) join(port_of(c.from, c.from_port, c.from_index + k),
-                                                  port_of(c.to, c.to_port, c.to_index + k));
+      for (unsigned k = 0; k < c.count; ++k)
+        join(from.get(*this, c.from, c.from_port, c.from_index + k), to.get(*this, c.to, c.to_port, c.to_index + k));
     for (const WindowRow& w : s.windows) {
       sg::Port* range = port_of(w.decoder, "pvbus_m_range");
       sg::Port* target = port_of(w.target, w.port);
@@ -411,10 +420,70 @@ class Skeleton : public SystemGenComponent {
     for (auto& c : child_ctrl_) call(*c);
   }
 
+  // The elements of the port that the last connection row's end named, kept
+  // while the rows go on naming the same one (by the same pointers), so that
+  // the rows of a port array cost no lookup per element.  Anything missing
+  // goes through port_of, which reports it.
+  struct PortLookup {
+    const char* instance = nullptr;
+    const char* port = nullptr;
+    const std::vector<sg::Port*>* elements = nullptr;
+
+    sg::Port* get(Skeleton& self, const char* i, const char* p, unsigned index) {
+      if (i != instance || p != port) {
+        instance = i;
+        port = p;
+        elements = self.elements_of(i, p);
+      }
+      if (elements != nullptr && index < elements->size() && (*elements)[index] != nullptr) return (*elements)[index];
+      return self.port_of(i, p, index);
+    }
+  };
+  // The elements of a port row, or of a child's published port; null when
+  // there is no such port (or child).
+  const std::vector<sg::Port*>* elements_of(std::string_view instance, const char* port) {
+    if (instance.empty()) {
+      const size_t i = port_row(port);
+      return i < port_elements_.size() ? &port_elements_[i] : nullptr;
+    }
+    const size_t i = child_position(instance);
+    if (i >= children_.size() || children_[i] == nullptr) return nullptr;
+    const sg::PublishedPort* p = children_[i]->findPublished(port);
+    return p != nullptr ? &p->elements : nullptr;
+  }
+
+  // Position of the first port row named `name`, or the number of rows.  The
+  // rows are the type's, so their index is made once per type.
+  static size_t port_row(std::string_view name) {
+    using Entry = std::pair<std::string_view, uint32_t>;
+    static const std::vector<Entry> sorted = [] {
+      const std::vector<PortRow<D>>& r = rows().ports;
+      std::vector<Entry> v;
+      v.reserve(r.size());
+      for (size_t i = 0; i < r.size(); ++i) v.emplace_back(r[i].name, static_cast<uint32_t>(i));
+      std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+      return v;
+    }();
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                               [](const Entry& e, std::string_view n) { return e.first < n; });
+    return it != sorted.end() && it->first == name ? it->second : rows().ports.size();
+  }
+  // Position of the first child named `instance`, or the number of children.
+  size_t child_position(std::string_view instance) const {
+    if (child_order_.empty()) {
+      for (size_t i = 0; i < child_names_.size(); ++i)
+        if (instance == child_names_[i]) return i;
+      return child_names_.size();
+    }
+    auto it = std::lower_bound(child_order_.begin(), child_order_.end(), instance,
+                               [this](uint32_t k, std::string_view n) { return std::string_view(child_names_[k]) < n; });
+    return it != child_order_.end() && child_names_[*it] == instance ? *it : child_names_.size();
+  }
+
   static const catalogue::ParamRow* catalogue_param(const catalogue::TypeRow* type, const char* name) {
     if (type == nullptr) return nullptr;
     for (size_t i = 0; i < type->param_count; ++i)
-      if (std::string(type->params[i].name) == name) return &type->params[i];
+      if (std::strcmp(type->params[i].name, name) == 0) return &type->params[i];
     return nullptr;
   }
   const ParamBinding<D>* binding(uint32_t id) const {
@@ -446,7 +515,7 @@ class Skeleton : public SystemGenComponent {
   // Value of an own parameter for a forwarded filter entry.
   uint64_t own_value(const char* name) const {
     for (const ParamBinding<D>& b : rows().params)
-      if (std::string(b.name) == name) return static_cast<uint64_t>(read_member(b));
+      if (std::strcmp(b.name, name) == 0) return static_cast<uint64_t>(read_member(b));
     return 0;
   }
 
@@ -468,6 +537,13 @@ class Skeleton : public SystemGenComponent {
         child_filters_.push_back(sub.filter);
       }
     }
+    // Many children are found through their names in order.
+    if (child_names_.size() > 8) {
+      child_order_.resize(child_names_.size());
+      for (size_t i = 0; i < child_order_.size(); ++i) child_order_[i] = static_cast<uint32_t>(i);
+      std::stable_sort(child_order_.begin(), child_order_.end(),
+                       [this](uint32_t a, uint32_t b) { return child_names_[a] < child_names_[b]; });
+    }
     for (const ChildCheck& check : s.expected) {
       bool found = false;
       for (const std::string& n : child_names_) found = found || n == check.instance;
@@ -488,10 +564,15 @@ class Skeleton : public SystemGenComponent {
     factories.reserve(child_names_.size());
     for (FactoryFn fn : child_factories_) factories.push_back(fn ? fn() : nullptr);
     children_.assign(child_names_.size(), nullptr);
+    child_ctrl_.reserve(child_names_.size());
+    static const char kCtrlSuffix[] = ".$control(parent side)";
     for (size_t i = 0; i < child_names_.size(); ++i) {
       const char* instance = child_names_[i].c_str();
       child_ctrl_.push_back(std::make_unique<Ctrl>());
-      child_ctrl_[i]->setDebugName(getName() + "." + instance + ".$control(parent side)");
+      std::string ctrl_name;
+      ctrl_name.reserve(getName().size() + 1 + child_names_[i].size() + sizeof kCtrlSuffix);
+      ctrl_name.append(getName()).append(1, '.').append(child_names_[i]).append(kCtrlSuffix);
+      child_ctrl_[i]->setDebugName(std::move(ctrl_name));
       sg::Params subset = params.getParamsFor(instance);
       if (filters_[i] != nullptr) apply_filter(*filters_[i], subset);
       if (factories[i] == nullptr) {
@@ -537,7 +618,19 @@ class Skeleton : public SystemGenComponent {
   void make_ports() {
     const std::vector<PortRow<D>>& r = rows().ports;
     port_elements_.resize(r.size());
+    size_t owned = 0;
+    size_t published = 1;  // $control
+    for (const PortRow<D>& row : r) {
+      if (row.member == nullptr) owned += row.count;
+      if (row.published) ++published;
+    }
+    owned_ports_.reserve(owned);
+    reservePublished(published);
     for (size_t i = 0; i < r.size(); ++i) {
+      port_elements_[i].reserve(r[i].count);
+      // An internal row is named here; a published one when it is published.
+      std::shared_ptr<const std::string> label;
+      if (!r[i].published && r[i].array) label = std::make_shared<const std::string>(getName() + "." + r[i].name);
       for (unsigned k = 0; k < r[i].count; ++k) {
         sg::Port* p = nullptr;
         if (r[i].member != nullptr) {
@@ -547,8 +640,9 @@ class Skeleton : public SystemGenComponent {
           p = owned_ports_.back().get();
         }
         port_elements_[i].push_back(p);
-        if (!r[i].published && p != nullptr)
-          p->setDebugName(getName() + "." + r[i].name + (r[i].array ? "[" + std::to_string(k) + "]" : ""));
+        if (p == nullptr || r[i].published) continue;
+        if (label != nullptr) p->setDebugName(label, k);
+        else p->setDebugName(getName() + "." + r[i].name);
       }
     }
   }
@@ -597,6 +691,7 @@ class Skeleton : public SystemGenComponent {
   bool constructed_ = false;
   std::vector<eslapi::CADIParameterInfo_t> param_infos_;
   std::vector<std::string> child_names_;
+  std::vector<uint32_t> child_order_;  // positions in child_names_ by name (many children only)
   std::vector<FactoryFn> child_factories_;
   std::vector<const char*> child_filters_;
   std::vector<sg::ComponentBase*> children_;
