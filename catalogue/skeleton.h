@@ -659,26 +659,47 @@ class Skeleton : public SystemGenComponent {
         skeleton_detail::publish_elements(*this, r[i].name, r[i].direction, r[i].array, port_elements_[i]);
   }
 
+  // The $control behaviours, each calling the component's entry as the
+  // component declares it (its own override or the skeleton's).
+  void ctrl__configure(const sg::Params& p) { derived().control_port__configure(p); }
+  void ctrl__init() { derived().init(); }
+  void ctrl__interconnect() { derived().interconnect(); }
+  void ctrl__reset(int level) { derived().control_port__reset(level); }
+  void ctrl__loadApplicationFile(const std::string& n) { derived().loadApplicationFile(n); }
+  void ctrl__disconnect() { derived().disconnect(); }
+  void ctrl__terminate() { derived().control_port__terminate(); }
+  void ctrl__populateCADIMap(CADIMap& m, const std::string& p) { derived().control_port__populateCADIMap(m, p); }
+  void ctrl__step() { derived().step(); }
+  std::string ctrl__getProperty(const std::string& k) { return derived().control_port__getProperty(k); }
+  std::string ctrl__bypass(const std::string& k) { return derived().control_port__bypass(k); }
+  std::string ctrl__callSimEngine(const std::string& k) { return derived().control_port__callSimEngine(k); }
+  void ctrl__run() { derived().control_port__run(); }
+  void ctrl__stop() { derived().control_port__stop(); }
+  void ctrl__idle() { derived().control_port__idle(); }
+  void ctrl__quit() { derived().control_port__quit(); }
+  void ctrl__setSimulationEngine(SimulationEngine* e) { derived().control_port__setSimulationEngine(e); }
+  void ctrl__message(const std::string& m, int v) { derived().control_port__message(m, v); }
+
+  // Fixed calls: no std::function per behaviour.
   void bind_control() {
-    D* d = &derived();
-    control_port.configure.bind([d](const sg::Params& p) { d->control_port__configure(p); });
-    control_port.init.bind([d] { d->init(); });
-    control_port.interconnect.bind([d] { d->interconnect(); });
-    control_port.reset.bind([d](int level) { d->control_port__reset(level); });
-    control_port.loadApplicationFile.bind([d](const std::string& n) { d->loadApplicationFile(n); });
-    control_port.disconnect.bind([d] { d->disconnect(); });
-    control_port.terminate.bind([d] { d->control_port__terminate(); });
-    control_port.populateCADIMap.bind([d](CADIMap& m, const std::string& p) { d->control_port__populateCADIMap(m, p); });
-    control_port.step.bind([d] { d->step(); });
-    control_port.getProperty.bind([d](const std::string& k) { return d->control_port__getProperty(k); });
-    control_port.bypass.bind([d](const std::string& k) { return d->control_port__bypass(k); });
-    control_port.callSimEngine.bind([d](const std::string& k) { return d->control_port__callSimEngine(k); });
-    control_port.run.bind([d] { d->control_port__run(); });
-    control_port.stop.bind([d] { d->control_port__stop(); });
-    control_port.idle.bind([d] { d->control_port__idle(); });
-    control_port.quit.bind([d] { d->control_port__quit(); });
-    control_port.setSimulationEngine.bind([d](SimulationEngine* e) { d->control_port__setSimulationEngine(e); });
-    control_port.message.bind([d](const std::string& m, int v) { d->control_port__message(m, v); });
+    control_port.configure.template bind<&Skeleton::ctrl__configure>(this);
+    control_port.init.template bind<&Skeleton::ctrl__init>(this);
+    control_port.interconnect.template bind<&Skeleton::ctrl__interconnect>(this);
+    control_port.reset.template bind<&Skeleton::ctrl__reset>(this);
+    control_port.loadApplicationFile.template bind<&Skeleton::ctrl__loadApplicationFile>(this);
+    control_port.disconnect.template bind<&Skeleton::ctrl__disconnect>(this);
+    control_port.terminate.template bind<&Skeleton::ctrl__terminate>(this);
+    control_port.populateCADIMap.template bind<&Skeleton::ctrl__populateCADIMap>(this);
+    control_port.step.template bind<&Skeleton::ctrl__step>(this);
+    control_port.getProperty.template bind<&Skeleton::ctrl__getProperty>(this);
+    control_port.bypass.template bind<&Skeleton::ctrl__bypass>(this);
+    control_port.callSimEngine.template bind<&Skeleton::ctrl__callSimEngine>(this);
+    control_port.run.template bind<&Skeleton::ctrl__run>(this);
+    control_port.stop.template bind<&Skeleton::ctrl__stop>(this);
+    control_port.idle.template bind<&Skeleton::ctrl__idle>(this);
+    control_port.quit.template bind<&Skeleton::ctrl__quit>(this);
+    control_port.setSimulationEngine.template bind<&Skeleton::ctrl__setSimulationEngine>(this);
+    control_port.message.template bind<&Skeleton::ctrl__message>(this);
     for (sg::DirectedConnectorBase* c :
          {static_cast<sg::DirectedConnectorBase*>(&control_port.configure), static_cast<sg::DirectedConnectorBase*>(&control_port.init),
           static_cast<sg::DirectedConnectorBase*>(&control_port.interconnect), static_cast<sg::DirectedConnectorBase*>(&control_port.reset),
