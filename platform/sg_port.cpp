@@ -110,7 +110,7 @@ bool Port::connectTo(Port* other) {
                  protocol_, other->debugName().c_str(), other->protocol_);
     return false;
   }
-  if (std::find(peers_.begin(), peers_.end(), other) != peers_.end()) return true;
+  if (peers_.contains(other)) return true;
   peers_.push_back(other);
   other->peers_.push_back(this);
   bump_connection_epoch();
@@ -118,11 +118,10 @@ bool Port::connectTo(Port* other) {
 }
 
 bool Port::disconnectFrom(Port* other) {
-  auto it = std::find(peers_.begin(), peers_.end(), other);
-  if (other == nullptr || it == peers_.end()) return false;
-  peers_.erase(it);
-  auto& theirs = other->peers_;
-  theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+  if (other == nullptr || !peers_.contains(other)) return false;
+  // A join is recorded once on each side.
+  peers_.remove(other);
+  other->peers_.remove(this);
   bump_connection_epoch();
   return true;
 }

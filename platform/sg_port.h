@@ -270,6 +270,57 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   bool quiet_ = false;
 };
 
+// The ports a port is joined to, in joining order.  The first two are held
+// in place, so that the usual join costs no heap memory.
+class PeerList {
+ public:
+  PeerList() = default;
+  PeerList(const PeerList&) = delete;
+  PeerList& operator=(const PeerList&) = delete;
+  ~PeerList() {
+    if (data_ != inline_) delete[] data_;
+  }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Port* operator[](size_t i) const { return data_[i]; }
+  Port* back() const { return data_[size_ - 1]; }
+  Port* const* begin() const { return data_; }
+  Port* const* end() const { return data_ + size_; }
+  bool contains(const Port* p) const {
+    for (uint32_t i = 0; i < size_; ++i)
+      if (data_[i] == p) return true;
+    return false;
+  }
+  void push_back(Port* p) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = p;
+  }
+  // Removes every occurrence of p; false when there was none.
+  bool remove(const Port* p) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < size_; ++i)
+      if (data_[i] != p) data_[kept++] = data_[i];
+    const bool found = kept != size_;
+    size_ = kept;
+    return found;
+  }
+
+ private:
+  void grow() {
+    Port** bigger = new Port*[2 * capacity_];
+    for (uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
+    if (data_ != inline_) delete[] data_;
+    data_ = bigger;
+    capacity_ *= 2;
+  }
+
+  Port* inline_[2] = {nullptr, nullptr};
+  Port** data_ = inline_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 2;
+};
+
 class Port {
  public:
   explicit Port(const char* protocol) : protocol_(protocol) {}
@@ -295,7 +346,7 @@ class Port {
   void disconnectAll();
 
   const char* protocol() const { return protocol_; }
-  const std::vector<Port*>& peers() const { return peers_; }
+  const PeerList& peers() const { return peers_; }
   // Every port of this port's connection, this one first.
   std::vector<Port*> connection() const;
   // The same into `out` (cleared first), which keeps its capacity.
@@ -328,7 +379,7 @@ class Port {
   uint32_t connector_count_ = 0;
   uint32_t label_index_ = 0;
   mutable uint64_t visit_ = 0;  // mark of the connection walk
-  std::vector<Port*> peers_;
+  PeerList peers_;
   mutable std::string debug_name_;
   mutable std::shared_ptr<const std::string> label_;
 };
