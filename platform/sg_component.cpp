@@ -23,6 +23,17 @@ uint32_t name_hash(std::string_view s) {
   return h;
 }
 
+// True when the port is of the entry's protocol; ports of one class share the
+// protocol's literal, so the last element is asked first.
+bool same_protocol(const PublishedPort& entry, const Port* port) {
+  for (auto it = entry.elements.rbegin(); it != entry.elements.rend(); ++it)
+    if (*it != nullptr) {
+      if ((*it)->protocol() == port->protocol()) return true;
+      break;
+    }
+  return entry.protocol == port->protocol();
+}
+
 }  // namespace
 
 const PublishedPort* ComponentBase::findPublished(std::string_view name) const {
@@ -97,14 +108,19 @@ void ComponentBase::publish(std::string_view name, PortDirection direction, Port
     ports_.push_back(PublishedPort{std::string(name), direction, port->protocol(), {}, index >= 0, nullptr});
     index_entry(ports_.size() - 1);
     entry = &ports_.back();
-  } else if (entry->direction != direction || entry->protocol != port->protocol() || index < 0 || !entry->is_array) {
+  } else if (entry->direction != direction || !same_protocol(*entry, port) || index < 0 || !entry->is_array) {
     report_error("publish: port '%s' of '%s' published twice with different shapes", entry->name.c_str(),
                  getName().c_str());
     return;
   }
-  size_t slot = index < 0 ? 0 : static_cast<size_t>(index);
-  if (entry->elements.size() <= slot) entry->elements.resize(slot + 1, nullptr);
-  entry->elements[slot] = port;
+  const size_t slot = index < 0 ? 0 : static_cast<size_t>(index);
+  std::vector<Port*>& elements = entry->elements;
+  if (slot == elements.size()) {
+    elements.push_back(port);  // the usual order: the next element
+  } else {
+    if (elements.size() < slot) elements.resize(slot + 1, nullptr);
+    elements[slot] = port;
+  }
   if (index < 0) {
     std::string full;
     full.reserve(getName().size() + 1 + name.size());
