@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -215,10 +216,23 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
     mark_bound();
   }
   // Binds a behaviour of a port-array element: the method receives the
-  // element's index as its first argument.
+  // element's index as its first argument.  An index of integer or enum type
+  // is kept in the connector (no std::function).
   template <class T, class I>
   void bindIndexed(T* obj, R (T::*method)(I, A...), I index) {
-    bind(Fn([obj, method, index](A... a) -> R { return (obj->*method)(index, a...); }));
+    if constexpr ((std::is_integral_v<I> || std::is_enum_v<I>) && sizeof(I) <= sizeof(uint32_t)) {
+      fn_ = Fn();
+      obj_ = obj;
+      // Kept in pmf_'s storage; converting back gives the original pointer.
+      const OpaqueIndexed<I> opaque = reinterpret_cast<OpaqueIndexed<I>>(method);
+      static_assert(sizeof opaque == sizeof pmf_, "member function pointers of one size");
+      std::memcpy(&pmf_, &opaque, sizeof opaque);
+      index_ = static_cast<uint32_t>(index);
+      invoke_ = &call_indexed<T, I>;
+      mark_bound();
+    } else {
+      bind(Fn([obj, method, index](A... a) -> R { return (obj->*method)(index, a...); }));
+    }
   }
   void unbind() { bind(Fn()); }
 
@@ -251,6 +265,8 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
   using Invoker = R (*)(const SlaveConnector*, A...);
   struct Opaque {};
   using OpaqueMethod = R (Opaque::*)(A...);
+  template <class I>
+  using OpaqueIndexed = R (Opaque::*)(I, A...);
   static R call_function(const SlaveConnector* c, A... a) { return c->fn_(a...); }
   template <class T, auto Method>
   static R call_fixed(const SlaveConnector* c, A... a) {
@@ -262,12 +278,21 @@ class SlaveConnector<R(A...)> : public DirectedConnectorBase {
     const auto method = reinterpret_cast<R (T::*)(A...)>(c->pmf_);
     return (obj->*method)(a...);
   }
+  template <class T, class I>
+  static R call_indexed(const SlaveConnector* c, A... a) {
+    T* const obj = static_cast<T*>(c->obj_);
+    OpaqueIndexed<I> opaque;
+    std::memcpy(&opaque, &c->pmf_, sizeof opaque);
+    const auto method = reinterpret_cast<R (T::*)(I, A...)>(opaque);
+    return (obj->*method)(static_cast<I>(c->index_), a...);
+  }
 
   Fn fn_;
   void* obj_ = nullptr;
   OpaqueMethod pmf_ = nullptr;
   Invoker invoke_ = nullptr;
   bool quiet_ = false;
+  uint32_t index_ = 0;  // the element index of bindIndexed
 };
 
 // The ports a port is joined to, in joining order.  The first two are held

@@ -1,6 +1,7 @@
 // Ports and connections, parameters, factories and filters of the platform layer.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/protocols.h"
@@ -98,6 +99,35 @@ TEST_F(CoreTest, ABehaviourMayChangeTheConnectionAndDriveItAgain) {
   expected.emplace_back(2, 5u);
   for (int i = 0; i < 6; ++i) expected.emplace_back(10 + i, 5u);
   EXPECT_EQ(r.seen, expected);
+}
+
+// An array element's behaviour receives the element's index first, whatever
+// the index's type: a number, an enum, or a type of its own.
+TEST_F(CoreTest, IndexedBehavioursReceiveTheirElementIndex) {
+  enum class Lane : uint8_t { A = 3, B = 200 };
+  struct Name {
+    const char* text;
+  };
+  struct Device {
+    std::vector<std::string> seen;
+    void byNumber(unsigned i, uint32_t v) { seen.push_back("n" + std::to_string(i) + "=" + std::to_string(v)); }
+    void byLane(Lane l, uint32_t v) {
+      seen.push_back("l" + std::to_string(static_cast<int>(l)) + "=" + std::to_string(v));
+    }
+    void byName(Name n, uint32_t v) { seen.push_back(std::string(n.text) + "=" + std::to_string(v)); }
+    uint32_t answer(int i) { return static_cast<uint32_t>(i * 10); }
+  } d;
+  PRCMU__Value ports[5];
+  ports[0].setValue.bindIndexed(&d, &Device::byNumber, 7u);
+  ports[1].setValue.bindIndexed(&d, &Device::byLane, Lane::A);
+  ports[2].setValue.bindIndexed(&d, &Device::byLane, Lane::B);
+  ports[3].setValue.bindIndexed(&d, &Device::byName, Name{"named"});
+  ports[4].setValue.bindIndexed(&d, &Device::byNumber, 0xFFFFFFFFu);
+  for (uint32_t i = 0; i < 5; ++i) ports[i].setValue(i);
+  EXPECT_EQ(d.seen, (std::vector<std::string>{"n7=0", "l3=1", "l200=2", "named=3", "n4294967295=4"}));
+  sg::SlaveConnector<uint32_t()> query;
+  query.bindIndexed(&d, &Device::answer, -4);
+  EXPECT_EQ(query(), static_cast<uint32_t>(-40));
 }
 
 TEST_F(CoreTest, UnboundCallsAreQuietForValuesAndReportedOtherwise) {
