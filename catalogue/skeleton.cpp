@@ -24,6 +24,34 @@ std::unique_ptr<sg::Port> make_protocol_port(PortProto p) {
   return nullptr;
 }
 
+namespace {
+template <class P>
+class Block final : public PortBlock {
+ public:
+  explicit Block(unsigned count) : ports_(new P[count]) {}
+  sg::Port* at(unsigned i) override { return &ports_[i]; }
+
+ private:
+  std::unique_ptr<P[]> ports_;
+};
+}  // namespace
+
+std::unique_ptr<PortBlock> make_protocol_ports(PortProto p, unsigned count) {
+  switch (p) {
+    case PortProto::Signal: return std::make_unique<Block<PRCMU__Signal>>(count);
+    case PortProto::Value: return std::make_unique<Block<PRCMU__Value>>(count);
+    case PortProto::Value_64: return std::make_unique<Block<PRCMU__Value_64>>(count);
+    case PortProto::Frequency: return std::make_unique<Block<PRCMU__Frequency>>(count);
+    case PortProto::Voltage: return std::make_unique<Block<PRCMU__Voltage>>(count);
+    case PortProto::ClockSignal: return std::make_unique<Block<PRCMU__ClockSignal>>(count);
+    case PortProto::PVBus: return std::make_unique<Block<PRCMU__PVBus>>(count);
+    case PortProto::TZSwitchControl: return std::make_unique<Block<PRCMU__TZSwitchControl>>(count);
+    case PortProto::TAC: return std::make_unique<Block<PRCMU__TAC>>(count);
+    case PortProto::tlm_frequency: return std::make_unique<Block<PRCMU__tlm_frequency>>(count);
+  }
+  return nullptr;
+}
+
 namespace skeleton_detail {
 
 void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
@@ -110,17 +138,18 @@ bool forward_parameter_to_subcomponent(CADIParameterProxy* proxy, const char* na
 }
 
 void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortDirection direction, bool array,
-                      const std::vector<sg::Port*>& elements) {
+                      sg::Port* const* elements, size_t count) {
   const bool slave = direction == sg::PortDirection::Slave;
-  for (size_t k = 0; k < elements.size(); ++k) {
+  const std::string_view name_view(name);
+  for (size_t k = 0; k < count; ++k) {
     if (elements[k] == nullptr) continue;
     sg::Port& p = *elements[k];
     if (!array)
-      slave ? owner.publishSlavePort(name, p) : owner.publishMasterPort(name, p);
+      slave ? owner.publishSlavePort(name_view, p) : owner.publishMasterPort(name_view, p);
     else if (slave)
-      owner.publishSlavePortIndex(name, static_cast<unsigned>(k), p);
+      owner.publishSlavePortIndex(name_view, static_cast<unsigned>(k), p);
     else
-      owner.publishMasterPortIndex(name, static_cast<unsigned>(k), p);
+      owner.publishMasterPortIndex(name_view, static_cast<unsigned>(k), p);
   }
 }
 

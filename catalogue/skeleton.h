@@ -58,6 +58,14 @@ FactoryFn find_factory(const std::string& type);
 // A new port of the protocol.
 std::unique_ptr<sg::Port> make_protocol_port(PortProto protocol);
 
+// `count` new ports of one protocol, made and released together.
+class PortBlock {
+ public:
+  virtual ~PortBlock() = default;
+  virtual sg::Port* at(unsigned i) = 0;
+};
+std::unique_ptr<PortBlock> make_protocol_ports(PortProto protocol, unsigned count);
+
 // Helpers written once for every skeleton instantiation.
 namespace skeleton_detail {
 void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type);
@@ -72,7 +80,7 @@ void apply_forced_entry(sg::Params& subset, const catalogue::FilterEntryRow& ent
 // Publishes the elements of one port row: a single port by name, an array
 // element by element.
 void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortDirection direction, bool array,
-                      const std::vector<sg::Port*>& elements);
+                      sg::Port* const* elements, size_t count);
 // Lays the windows of one decoder child: each gets a master port of its own
 // from the decoder's mapRange, joined to `target(window)`.  The temporary port
 // that asks mapRange is named `control` when given.
@@ -301,7 +309,7 @@ class Skeleton : public SystemGenComponent {
     const std::vector<PortRow<D>>& r = rows().ports;
     const size_t i = port_row(name);
     if (i < r.size()) {
-      if (index < port_elements_[i].size()) return port_elements_[i][index];
+      if (index < row_size(i)) return port_elements_[row_start_[i] + index];
       sg::report_error("%s: index %u out of range for port '%s' (%u elements)", getInstancePath().c_str(), index,
                        r[i].name, r[i].count);
       return nullptr;
@@ -424,10 +432,14 @@ class Skeleton : public SystemGenComponent {
   // while the rows go on naming the same one (by the same pointers), so that
   // the rows of a port array cost no lookup per element.  Anything missing
   // goes through port_of, which reports it.
+  struct Elements {
+    sg::Port* const* data = nullptr;
+    size_t size = 0;
+  };
   struct PortLookup {
     const char* instance = nullptr;
     const char* port = nullptr;
-    const std::vector<sg::Port*>* elements = nullptr;
+    Elements elements;
 
     sg::Port* get(Skeleton& self, const char* i, const char* p, unsigned index) {
       if (i != instance || p != port) {
@@ -435,22 +447,26 @@ class Skeleton : public SystemGenComponent {
         port = p;
         elements = self.elements_of(i, p);
       }
-      if (elements != nullptr && index < elements->size() && (*elements)[index] != nullptr) return (*elements)[index];
+      if (index < elements.size && elements.data[index] != nullptr) return elements.data[index];
       return self.port_of(i, p, index);
     }
   };
-  // The elements of a port row, or of a child's published port; null when
+  // The elements of a port row, or of a child's published port; none when
   // there is no such port (or child).
-  const std::vector<sg::Port*>* elements_of(std::string_view instance, const char* port) {
+  Elements elements_of(std::string_view instance, const char* port) {
     if (instance.empty()) {
       const size_t i = port_row(port);
-      return i < port_elements_.size() ? &port_elements_[i] : nullptr;
+      if (i >= rows().ports.size()) return {};
+      return {port_elements_.data() + row_start_[i], row_size(i)};
     }
     const size_t i = child_position(instance);
-    if (i >= children_.size() || children_[i] == nullptr) return nullptr;
+    if (i >= children_.size() || children_[i] == nullptr) return {};
     const sg::PublishedPort* p = children_[i]->findPublished(port);
-    return p != nullptr ? &p->elements : nullptr;
+    if (p == nullptr) return {};
+    return {p->elements.data(), p->elements.size()};
   }
+  // Number of elements of port row i (none before make_ports).
+  size_t row_size(size_t i) const { return i + 1 < row_start_.size() ? row_start_[i + 1] - row_start_[i] : 0; }
 
   // Position of the first port row named `name`, or the number of rows.  The
   // rows are the type's, so their index is made once per type.
@@ -617,29 +633,30 @@ class Skeleton : public SystemGenComponent {
   // skeleton owns.
   void make_ports() {
     const std::vector<PortRow<D>>& r = rows().ports;
-    port_elements_.resize(r.size());
+    row_start_.assign(r.size() + 1, 0);
     size_t owned = 0;
     size_t published = 1;  // $control
-    for (const PortRow<D>& row : r) {
-      if (row.member == nullptr) owned += row.count;
-      if (row.published) ++published;
+    for (size_t i = 0; i < r.size(); ++i) {
+      row_start_[i + 1] = row_start_[i] + r[i].count;
+      if (r[i].member == nullptr) ++owned;
+      if (r[i].published) ++published;
     }
+    port_elements_.reserve(row_start_.back());
     owned_ports_.reserve(owned);
     reservePublished(published);
     for (size_t i = 0; i < r.size(); ++i) {
-      port_elements_[i].reserve(r[i].count);
+      // The ports the skeleton owns are made row by row.
+      PortBlock* block = nullptr;
+      if (r[i].member == nullptr) {
+        owned_ports_.push_back(make_protocol_ports(r[i].owned_protocol, r[i].count));
+        block = owned_ports_.back().get();
+      }
       // An internal row is named here; a published one when it is published.
       std::shared_ptr<const std::string> label;
       if (!r[i].published && r[i].array) label = std::make_shared<const std::string>(getName() + "." + r[i].name);
       for (unsigned k = 0; k < r[i].count; ++k) {
-        sg::Port* p = nullptr;
-        if (r[i].member != nullptr) {
-          p = r[i].member(derived(), k);
-        } else {
-          owned_ports_.push_back(make_protocol_port(r[i].owned_protocol));
-          p = owned_ports_.back().get();
-        }
-        port_elements_[i].push_back(p);
+        sg::Port* p = block != nullptr ? block->at(k) : r[i].member(derived(), k);
+        port_elements_.push_back(p);
         if (p == nullptr || r[i].published) continue;
         if (label != nullptr) p->setDebugName(label, k);
         else p->setDebugName(getName() + "." + r[i].name);
@@ -656,7 +673,8 @@ class Skeleton : public SystemGenComponent {
     const std::vector<PortRow<D>>& r = rows().ports;
     for (size_t i = 0; i < r.size(); ++i)
       if (r[i].published)
-        skeleton_detail::publish_elements(*this, r[i].name, r[i].direction, r[i].array, port_elements_[i]);
+        skeleton_detail::publish_elements(*this, r[i].name, r[i].direction, r[i].array,
+                                          port_elements_.data() + row_start_[i], row_size(i));
   }
 
   // The $control behaviours, each calling the component's entry as the
@@ -719,8 +737,9 @@ class Skeleton : public SystemGenComponent {
   std::vector<std::unique_ptr<Ctrl>> child_ctrl_;
   std::vector<std::unique_ptr<DataParameterFilter>> filters_;
   std::vector<CADIParameterProxy*> proxies_;
-  std::vector<std::vector<sg::Port*>> port_elements_;
-  std::vector<std::unique_ptr<sg::Port>> owned_ports_;
+  std::vector<sg::Port*> port_elements_;  // the elements of every port row, row after row
+  std::vector<size_t> row_start_;         // row i's first element, then the total
+  std::vector<std::unique_ptr<PortBlock>> owned_ports_;
   View* view_ = nullptr;
 };
 
