@@ -49,8 +49,19 @@ void set_error(eslapi::CADIFactoryErrorMessage_t* error, CADIReturn_t code, uint
 }  // namespace
 
 CADIBase::CADIBase(const std::string& instanceName, ComponentBase* owner) : instance_name_(instanceName), owner_(owner) {
-  cadi_port.setDebugName(instance_name_ + ".cadi(view side)");
-  cadi_port.simShutdown.bind([this] { StopSimulation(); });
+  static const char kSuffix[] = ".cadi(view side)";
+  std::string name;
+  name.reserve(instance_name_.size() + sizeof kSuffix);
+  name.append(instance_name_).append(kSuffix);
+  cadi_port.setDebugName(std::move(name));
+  cadi_port.simShutdown.bind<&CADIBase::StopSimulation>(this);
+}
+
+uint32_t CADIBase::keep_text(const char* text) {
+  if (text == nullptr) text = "";
+  const uint32_t at = static_cast<uint32_t>(texts_.size());
+  texts_.append(text, strnlen(text, eslapi::kTextField - 1)).push_back('\0');
+  return at;
 }
 
 CADIBase::~CADIBase() = default;
@@ -60,27 +71,33 @@ void CADIBase::construct(const RegInfo* regs, uint32_t regCount, const RegInfoIn
   registers_.clear();
   groups_.clear();
   params_.clear();
-  for (uint32_t i = 0; regs != nullptr && i < regCount; ++i) {
-    const RegInfo& r = regs[i];
+  texts_.clear();
+  uint32_t listed = 0;
+  size_t text_bytes = 0;
+  for (; regs != nullptr && listed < regCount; ++listed) {
+    const RegInfo& r = regs[listed];
     if (r.group == nullptr || r.group[0] == '\0') break;  // terminator
-    auto g = std::find_if(groups_.begin(), groups_.end(),
-                          [&](const Group& x) { return std::strcmp(x.info.name, r.group) == 0; });
-    if (g == groups_.end()) {
+    text_bytes += std::strlen(r.group) + (r.name ? std::strlen(r.name) : 0) +
+                  (r.description ? std::strlen(r.description) : 0) + 3;
+  }
+  registers_.reserve(listed);
+  texts_.reserve(text_bytes);
+  for (uint32_t i = 0; i < listed; ++i) {
+    const RegInfo& r = regs[i];
+    size_t g = 0;
+    while (g < groups_.size() && std::strcmp(text_at(groups_[g].name), r.group) != 0) ++g;
+    if (g == groups_.size()) {
       Group fresh;
-      fresh.info.groupID = static_cast<uint32_t>(groups_.size());
-      eslapi::copy_text(fresh.info.name, r.group);
-      eslapi::copy_text(fresh.info.description, r.group);
+      fresh.name = keep_text(r.group);
       groups_.push_back(fresh);
-      g = groups_.end() - 1;
     }
-    g->info.isPseudoRegister = g->info.isPseudoRegister || r.isPseudoRegisterGroup;
+    groups_[g].isPseudoRegister = groups_[g].isPseudoRegister || r.isPseudoRegisterGroup;
     Register reg;
-    reg.info.regNumber = static_cast<uint32_t>(registers_.size());
     reg.info.identifier = r.regNumber;
-    eslapi::copy_text(reg.info.name, r.name);
-    eslapi::copy_text(reg.info.description, r.description);
+    reg.info.name = keep_text(r.name);
+    reg.info.description = keep_text(r.description);
     reg.info.bitsWide = r.bitsWide;
-    reg.info.groupID = g->info.groupID;
+    reg.info.groupID = static_cast<uint32_t>(g);
     reg.info.display = r.display;
     reg.info.attribute = r.attribute;
     reg.info.hasSideEffects = r.hasSideEffects;
@@ -89,15 +106,15 @@ void CADIBase::construct(const RegInfo* regs, uint32_t regCount, const RegInfoIn
       reg.value = instRegs[i].value;
       reg.readString = instRegs[i].readString;
     }
-    g->registers.push_back(reg.info.regNumber);
-    ++g->info.numRegsInGroup;
+    ++groups_[g].numRegsInGroup;
     registers_.push_back(std::move(reg));
   }
-  for (uint32_t i = 0; params != nullptr && i < paramCount; ++i) {
-    const ParamInfo& p = params[i];
+  uint32_t bound = 0;
+  for (; params != nullptr && bound < paramCount; ++bound) {
+    const ParamInfo& p = params[bound];
     if (!p.read && !p.write && !p.readString && !p.writeString) break;  // terminator
-    params_.push_back(p);
   }
+  params_.assign(params, params + bound);
 }
 
 uint32_t CADIBase::AddMemorySpace(const char* name, const char* description, uint32_t endianness, uint32_t bitsPerMau,
@@ -326,17 +343,43 @@ CADIReturn_t CADIBase::CADIExecGetLoadedApplications(std::map<std::string, std::
 
 CADIReturn_t CADIBase::CADIRegGetGroups(uint32_t startIndex, uint32_t desiredNum, uint32_t* actualNum,
                                         eslapi::CADIRegGroup_t* groups) {
-  return copy_list(groups_.size(), startIndex, desiredNum, actualNum, groups,
-                   [this](size_t i) { return groups_[i].info; });
+  return copy_list(groups_.size(), startIndex, desiredNum, actualNum, groups, [this](size_t i) {
+    eslapi::CADIRegGroup_t rec;
+    rec.groupID = static_cast<uint32_t>(i);
+    eslapi::copy_text(rec.name, text_at(groups_[i].name));
+    eslapi::copy_text(rec.description, text_at(groups_[i].name));
+    rec.numRegsInGroup = groups_[i].numRegsInGroup;
+    rec.isPseudoRegister = groups_[i].isPseudoRegister;
+    return rec;
+  });
 }
 
 CADIReturn_t CADIBase::CADIRegGetMap(uint32_t groupID, uint32_t startIndex, uint32_t desiredNum, uint32_t* actualNum,
                                      eslapi::CADIRegInfo_t* regs) {
   if (actualNum != nullptr) *actualNum = 0;
   if (groupID >= groups_.size()) return CADI_STATUS_IllegalArgument;
-  const std::vector<uint32_t>& members = groups_[groupID].registers;
-  return copy_list(members.size(), startIndex, desiredNum, actualNum, regs,
-                   [&](size_t i) { return registers_[members[i]].info; });
+  if (actualNum == nullptr) return CADI_STATUS_IllegalArgument;
+  if (regs == nullptr) return CADI_STATUS_IllegalArgument;
+  // The group's registers are those of its id, in table order.
+  uint32_t member = 0;
+  for (size_t k = 0; k < registers_.size() && *actualNum < desiredNum; ++k) {
+    const RegisterFacts& f = registers_[k].info;
+    if (f.groupID != groupID) continue;
+    if (member++ < startIndex) continue;
+    eslapi::CADIRegInfo_t& rec = regs[(*actualNum)++];
+    rec = eslapi::CADIRegInfo_t();
+    rec.regNumber = static_cast<uint32_t>(k);
+    rec.identifier = f.identifier;
+    eslapi::copy_text(rec.name, text_at(f.name));
+    eslapi::copy_text(rec.description, text_at(f.description));
+    rec.bitsWide = f.bitsWide;
+    rec.groupID = f.groupID;
+    rec.display = f.display;
+    rec.attribute = f.attribute;
+    rec.hasSideEffects = f.hasSideEffects;
+    rec.lsbOffset = f.lsbOffset;
+  }
+  return CADI_STATUS_OK;
 }
 
 CADIReturn_t CADIBase::CADIRegRead(uint32_t count, eslapi::CADIReg_t* regs, uint32_t* done, bool doSideEffects) {

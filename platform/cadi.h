@@ -371,14 +371,28 @@ class CADIBase : public eslapi::CADI {
   PRCMU_NMS::PRCMU__CADIProtocol cadi_port;
 
  private:
+  // A register's record without its texts, which the view keeps in texts_
+  // (the full record is made when a debugger lists the group).
+  struct RegisterFacts {
+    uint32_t identifier = 0;
+    uint32_t bitsWide = 0;
+    uint32_t groupID = 0;
+    uint32_t lsbOffset = 0;
+    eslapi::CADIRegDisplay_t display = eslapi::CADI_REGTYPE_HEX;
+    eslapi::CADIRegAccessAttribute_t attribute = eslapi::CADI_REG_READ_WRITE;
+    bool hasSideEffects = false;
+    uint32_t name = 0;  // offsets in texts_
+    uint32_t description = 0;
+  };
   struct Register {
-    eslapi::CADIRegInfo_t info;
+    RegisterFacts info;
     uint32_t* value = nullptr;
     RegReadStringFn readString;
   };
   struct Group {
-    eslapi::CADIRegGroup_t info;
-    std::vector<uint32_t> registers;  // positions in registers_
+    uint32_t name = 0;  // offset in texts_; the name is also the description
+    uint32_t numRegsInGroup = 0;
+    bool isPseudoRegister = false;
   };
   struct MemorySpace {
     eslapi::CADIMemSpaceInfo_t info;
@@ -386,6 +400,10 @@ class CADIBase : public eslapi::CADI {
   };
 
   const ParamInfo* find_param(uint32_t id) const;
+  // Keeps a text as a record field would (at most kTextField - 1 characters)
+  // and returns its offset in texts_.
+  uint32_t keep_text(const char* text);
+  const char* text_at(uint32_t offset) const { return texts_.c_str() + offset; }
   // The block of `space` holding [address, address + span) whole, or null.
   MemoryBlock* find_block(uint32_t space, uint64_t address, uint64_t span, uint32_t* blockIndex);
   eslapi::CADIReturn_t mem_access(eslapi::CADIAddrComplete_t start, uint32_t units, uint32_t unitSize,
@@ -397,6 +415,7 @@ class CADIBase : public eslapi::CADI {
   eslapi::CADITargetFeatures_t target_features_;
   std::vector<Register> registers_;
   std::vector<Group> groups_;
+  std::string texts_;  // the register and group texts, each ended by NUL
   std::vector<ParamInfo> params_;
   std::vector<MemorySpace> spaces_;
   std::atomic<uint32_t> exec_mode_{eslapi::CADI_EXECMODE_Run};
