@@ -24,6 +24,7 @@ class Component_CADI : public sg::CADIBase {
     }
     const std::vector<RegInfo>& regs = register_table();
     // Per-instance bindings: each register to its member word, ETFR to its accessor.
+    instance_.reserve(regs.size());
     for (const auto& r : D::rows().registers) {
       if (!r.listed()) continue;
       RegInfoInstanceSpecific inst;
@@ -51,6 +52,7 @@ class Component_CADI : public sg::CADIBase {
         }
         params_.push_back(std::move(p));
       };
+      params_.reserve(component_->parameterInfos().size() + D::rows().params.size() + 1);
       for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos())
         add_param(rec.id, rec.dataType == eslapi::CADI_PARAM_STRING);
       // A parameter the component binds that its catalogue does not publish
@@ -67,9 +69,10 @@ class Component_CADI : public sg::CADIBase {
     construct(regs.data(), static_cast<uint32_t>(regs.size() - 1), instance_.data(),
               static_cast<uint32_t>(instance_.size()), params_.data(), static_cast<uint32_t>(params_.size()));
     eslapi::CADITargetFeatures_t& f = targetFeatures();
-    std::string name = D::kClassName;
-    if (name.compare(0, 11, "Component__") == 0) name = name.substr(11);
-    eslapi::copy_text(f.targetName, name.c_str());
+    static const char kPrefix[] = "Component__";
+    const char* name = D::kClassName;
+    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0) name += sizeof kPrefix - 1;
+    eslapi::copy_text(f.targetName, name);
     eslapi::copy_text(f.targetVersion, component_ ? component_->properties["version"].c_str() : "");
     f.extendedTargetFeaturesRegNum = regs[regs.size() - 2].regNumber;
     f.hasExtendedTargetFeatures = true;
@@ -103,6 +106,7 @@ class Component_CADI : public sg::CADIBase {
   static const std::vector<RegInfo>& register_table() {
     static const std::vector<RegInfo> table = [] {
       std::vector<RegInfo> t;
+      t.reserve(D::rows().registers.size() + 2);
       for (const auto& r : D::rows().registers) {
         if (!r.listed()) continue;
         RegInfo info;
