@@ -12,6 +12,7 @@ TypeRecords& records_of(const TypeRow& t) {
   if (slot == nullptr) {
     slot = std::make_unique<TypeRecords>();
     slot->info = eslapi::CADITargetInfo_t(0, t.type, "", t.version, t.description, t.component_type);
+    slot->params.reserve(t.param_count + 1);
     for (size_t i = 0; i < t.param_count; ++i) {
       const ParamRow& p = t.params[i];
       slot->params.emplace_back(param_id(p.index), p.name, static_cast<eslapi::CADIValueDataType_t>(p.type),

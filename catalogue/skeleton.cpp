@@ -84,7 +84,7 @@ void report_child_error(const std::string& parent_path, const char* instance, co
                                                     parent_path.c_str(), instance, what);
 }
 
-eslapi::CADIReturn_t get_parameters(const std::vector<eslapi::CADIParameterInfo_t>& list, uint32_t start,
+eslapi::CADIReturn_t get_parameters(catalogue::ParamList list, uint32_t start,
                                     uint32_t wanted, uint32_t* count, eslapi::CADIParameterInfo_t* out) {
   if (count == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
   *count = 0;
@@ -96,7 +96,7 @@ eslapi::CADIReturn_t get_parameters(const std::vector<eslapi::CADIParameterInfo_
   return eslapi::CADI_STATUS_OK;
 }
 
-eslapi::CADIReturn_t get_parameter_info(const std::vector<eslapi::CADIParameterInfo_t>& list, const std::string& name,
+eslapi::CADIReturn_t get_parameter_info(catalogue::ParamList list, const std::string& name,
                                         eslapi::CADIParameterInfo_t* out) {
   if (out == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
   for (const eslapi::CADIParameterInfo_t& rec : list) {

@@ -70,9 +70,9 @@ std::unique_ptr<PortBlock> make_protocol_ports(PortProto protocol, unsigned coun
 namespace skeleton_detail {
 void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type);
 void report_child_error(const std::string& parent_path, const char* instance, const char* what);
-eslapi::CADIReturn_t get_parameters(const std::vector<eslapi::CADIParameterInfo_t>& list, uint32_t start,
+eslapi::CADIReturn_t get_parameters(catalogue::ParamList list, uint32_t start,
                                     uint32_t wanted, uint32_t* count, eslapi::CADIParameterInfo_t* out);
-eslapi::CADIReturn_t get_parameter_info(const std::vector<eslapi::CADIParameterInfo_t>& list,
+eslapi::CADIReturn_t get_parameter_info(catalogue::ParamList list,
                                         const std::string& name, eslapi::CADIParameterInfo_t* out);
 bool forward_parameter_to_subcomponent(CADIParameterProxy* proxy, const char* name, int64_t value, const char* text);
 // Writes the values a filter forces into a child's parameter subset.
@@ -288,7 +288,8 @@ class Skeleton : public SystemGenComponent {
       if (r.word) r.word.of(d) = r.reset_from != nullptr ? d.*(r.reset_from) : r.reset_value;
   }
 
-  const std::vector<eslapi::CADIParameterInfo_t>& parameterInfos() const { return param_infos_; }
+  // The parameters of the component's catalogue entry.
+  catalogue::ParamList parameterInfos() const { return param_infos_; }
 
   // Child in creation order (null when it could not be created or has an
   // unexpected class).
@@ -368,7 +369,7 @@ class Skeleton : public SystemGenComponent {
     // 6. own catalogue entry
     if (type != nullptr) {
       const catalogue::TypeRecords& rec = catalogue::records_of(*type);
-      param_infos_.assign(rec.params.begin(), rec.params.begin() + static_cast<long>(rec.count()));
+      param_infos_ = catalogue::ParamList(rec.params.data(), rec.count());
     }
     // 7. children
     create_children(params);
@@ -728,7 +729,7 @@ class Skeleton : public SystemGenComponent {
   }
 
   bool constructed_ = false;
-  std::vector<eslapi::CADIParameterInfo_t> param_infos_;
+  catalogue::ParamList param_infos_;
   std::vector<std::string> child_names_;
   std::vector<uint32_t> child_order_;  // positions in child_names_ by name (many children only)
   std::vector<FactoryFn> child_factories_;
