@@ -19,10 +19,6 @@ bool same_signature(const ConnectorBase* a, const ConnectorBase* b) {
 }
 }  // namespace
 
-void bump_connection_epoch() { ++port_detail::g_connection_epoch; }
-
-ConnectorBase::~ConnectorBase() { bump_connection_epoch(); }
-
 void ConnectorBase::attach(Port* port, const char* name) {
   port_ = port;
   name_ = name;
@@ -65,7 +61,7 @@ const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
 
 Port::~Port() { disconnectAll(); }
 
-void Port::addConnector(const char* behaviour, ConnectorBase* connector) {
+void Port::add_connector_checked(const char* behaviour, ConnectorBase* connector) {
   if (connector == nullptr) return;
   if (connector->port_ != nullptr) {
     report_error("addConnector: behaviour '%s' of port '%s' is already registered as '%s' of port '%s'",
@@ -73,12 +69,7 @@ void Port::addConnector(const char* behaviour, ConnectorBase* connector) {
                  connector->port_->debugName().c_str());
     return;
   }
-  connector->attach(this, behaviour ? behaviour : "");
-  connector->slot_ = connector_count_++;
-  connector->next_ = nullptr;
-  if (last_ != nullptr) last_->next_ = connector;
-  else first_ = connector;
-  last_ = connector;
+  addConnector("", connector);
 }
 
 ConnectorBase* Port::findConnector(const char* behaviour) const {

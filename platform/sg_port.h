@@ -43,14 +43,14 @@ extern uint64_t g_connection_epoch;
 // Incremented by every change of the connection graph or of a binding.  Read
 // inline: the timer scheduler checks it around every callback.
 inline uint64_t connection_epoch() { return port_detail::g_connection_epoch; }
-void bump_connection_epoch();
+inline void bump_connection_epoch() { ++port_detail::g_connection_epoch; }
 
 class ConnectorBase {
  public:
   ConnectorBase() = default;
   ConnectorBase(const ConnectorBase&) = delete;
   ConnectorBase& operator=(const ConnectorBase&) = delete;
-  virtual ~ConnectorBase();
+  virtual ~ConnectorBase() { bump_connection_epoch(); }
 
   // True when calling the connector reaches no bound behaviour.
   bool empty() const { return receivers().empty(); }
@@ -356,7 +356,20 @@ class Port {
   // Registers the connector of a behaviour.  The name is kept as given, so it
   // must outlive the port: ports register string literals.  A connector
   // belongs to one port; registering it again is reported and ignored.
-  void addConnector(const char* behaviour, ConnectorBase* connector);
+  void addConnector(const char* behaviour, ConnectorBase* connector) {
+    if (connector == nullptr || behaviour == nullptr || connector->port_ != nullptr) {
+      add_connector_checked(behaviour, connector);
+      return;
+    }
+    // A connector never registered is linked to no other.
+    connector->port_ = this;
+    connector->name_ = behaviour;
+    connector->slot_ = connector_count_++;
+    if (last_ != nullptr) last_->next_ = connector;
+    else first_ = connector;
+    last_ = connector;
+    bump_connection_epoch();
+  }
   // Connector of a behaviour by name, or null.
   ConnectorBase* findConnector(const char* behaviour) const;
   ConnectorBase* findConnector(const std::string& behaviour) const { return findConnector(behaviour.c_str()); }
@@ -393,6 +406,8 @@ class Port {
 
  private:
   friend class ConnectorBase;
+  // addConnector for a null connector or name, or a connector registered before.
+  void add_connector_checked(const char* behaviour, ConnectorBase* connector);
   // The connector of this port that answers for `c` of a port of the same
   // connection: the one at the same position when its name matches, else the
   // one of the same name.
