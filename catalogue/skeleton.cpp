@@ -141,15 +141,14 @@ void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortD
                       sg::Port* const* elements, size_t count) {
   const bool slave = direction == sg::PortDirection::Slave;
   const std::string_view name_view(name);
+  if (array) {
+    owner.publishPortArray(name_view, direction, elements, count);
+    return;
+  }
   for (size_t k = 0; k < count; ++k) {
     if (elements[k] == nullptr) continue;
     sg::Port& p = *elements[k];
-    if (!array)
-      slave ? owner.publishSlavePort(name_view, p) : owner.publishMasterPort(name_view, p);
-    else if (slave)
-      owner.publishSlavePortIndex(name_view, static_cast<unsigned>(k), p);
-    else
-      owner.publishMasterPortIndex(name_view, static_cast<unsigned>(k), p);
+    slave ? owner.publishSlavePort(name_view, p) : owner.publishMasterPort(name_view, p);
   }
 }
 

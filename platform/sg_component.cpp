@@ -137,6 +137,36 @@ void ComponentBase::publish(std::string_view name, PortDirection direction, Port
   port->setDebugName(entry->label, static_cast<unsigned>(index));
 }
 
+void ComponentBase::publishArray(std::string_view name, PortDirection direction, Port* const* elements,
+                                 size_t count) {
+  size_t k = 0;
+  while (k < count && elements[k] == nullptr) ++k;
+  if (k == count) return;
+  publish(name, direction, elements[k], static_cast<int>(k));
+  PublishedPort* entry = find_entry(name);
+  if (entry == nullptr) return;
+  size_t end = count;
+  while (elements[end - 1] == nullptr) --end;
+  if (entry->elements.capacity() < end) entry->elements.reserve(end);
+  for (++k; k < end; ++k) {
+    Port* port = elements[k];
+    if (port == nullptr) continue;
+    if (entry->direction != direction || !entry->is_array || entry->label == nullptr ||
+        !same_protocol(*entry, port)) {
+      publish(name, direction, port, static_cast<int>(k));  // reports the clash
+      continue;
+    }
+    std::vector<Port*>& e = entry->elements;
+    if (k == e.size()) {
+      e.push_back(port);
+    } else {
+      if (e.size() < k) e.resize(k + 1, nullptr);
+      e[k] = port;
+    }
+    port->setDebugName(entry->label, static_cast<unsigned>(k));
+  }
+}
+
 ComponentWithPorts::~ComponentWithPorts() {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) delete *it;
 }

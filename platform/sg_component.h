@@ -80,6 +80,9 @@ class ComponentBase : public Node {
   // port for a negative index) and names it "<component>.<name>" or
   // "<component>.<name>[<index>]".
   void publish(std::string_view name, PortDirection direction, Port* port, int index);
+  // Publishes elements [0, count) of an array under `name` (null elements
+  // are left out), as publish() does element by element.
+  void publishArray(std::string_view name, PortDirection direction, Port* const* elements, size_t count);
   // Room for `count` published ports, for a component that knows how many it
   // publishes.
   void reservePublished(size_t count) { ports_.reserve(count); }
@@ -112,6 +115,10 @@ class ComponentWithPorts : public ComponentBase {
   }
   void publishMasterPortIndex(std::string_view name, unsigned int index, Port& port) {
     publish(name, PortDirection::Master, &port, static_cast<int>(index));
+  }
+  // Elements [0, count) of an array at once (null elements are left out).
+  void publishPortArray(std::string_view name, PortDirection direction, Port* const* elements, size_t count) {
+    publishArray(name, direction, elements, count);
   }
 
  private:

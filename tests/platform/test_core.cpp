@@ -211,6 +211,35 @@ TEST_F(CoreTest, ManyPublishedPortsAreFoundByName) {
   EXPECT_EQ(w.arr[1].debugName(), "wide.arr[1]");
 }
 
+// An array published at once is what publishing it element by element
+// gives: null elements left out (none at the end), clashes reported per
+// element.
+TEST_F(CoreTest, AnArrayPublishedAtOnceMatchesOneByOne) {
+  struct Arrays : SystemGenComponent {
+    explicit Arrays(const sg::Params& p) : SystemGenComponent("arrays", nullptr, p) {
+      sg::Port* gaps[5] = {nullptr, &sig[0], nullptr, &sig[1], nullptr};
+      publishPortArray("gaps", sg::PortDirection::Master, gaps, 5);
+      publishSlavePort("single", val[0]);
+      sg::Port* clash[2] = {&val[1], &val[2]};
+      publishPortArray("single", sg::PortDirection::Slave, clash, 2);
+      sg::Port* none[2] = {nullptr, nullptr};
+      publishPortArray("none", sg::PortDirection::Slave, none, 2);
+    }
+    PRCMU__Signal sig[2];
+    PRCMU__Value val[3];
+  };
+  sg::Params p;
+  Arrays a(p);
+  const sg::PublishedPort* gaps = a.findPublished("gaps");
+  ASSERT_NE(gaps, nullptr);
+  EXPECT_TRUE(gaps->is_array);
+  EXPECT_EQ(gaps->elements, (std::vector<sg::Port*>{nullptr, &a.sig[0], nullptr, &a.sig[1]}));
+  EXPECT_EQ(a.sig[1].debugName(), "arrays.gaps[3]");
+  EXPECT_EQ(sg::error_count(), 2u);  // both elements of the clash
+  EXPECT_EQ(a.findPublished("single")->elements, (std::vector<sg::Port*>{&a.val[0]}));
+  EXPECT_EQ(a.findPublished("none"), nullptr);
+}
+
 TEST_F(CoreTest, ParameterSubsetsAndTextForms) {
   sg::Params p;
   p["a.size"] = 4096u;
