@@ -117,9 +117,9 @@ class Skeleton : public SystemGenComponent {
 
   // ---- $control entries -----------------------------------------------------
   virtual void control_port__configure(const sg::Params& params) {
-    for (size_t i = 0; i < child_names_.size(); ++i) {
-      Ctrl& c = *child_ctrl_[i];
-      if (!c.configure.empty()) c.configure(params.getParamsFor(child_names_[i]));
+    for (size_t i = 0; i < child_count_; ++i) {
+      Ctrl& c = child_ctrl_[i];
+      if (!c.configure.empty()) c.configure(params.getParamsFor(facts().child_names[i]));
     }
     // Every configure builds the view, the debug-interface map and the proxies
     // afresh.  A second configure replaces the view instead of leaking it, and
@@ -146,16 +146,17 @@ class Skeleton : public SystemGenComponent {
     if (cadi_map.empty()) {
       cadi_map[getName()] = view_;
       const std::string p = getName() + ".";
-      for (size_t i = 0; i < child_names_.size(); ++i) {
+      const TypeFacts& f = facts();
+      for (size_t i = 0; i < child_count_; ++i) {
         CADIMap m;
-        Ctrl& c = *child_ctrl_[i];
+        Ctrl& c = child_ctrl_[i];
         if (!c.populateCADIMap.empty()) c.populateCADIMap(m, "");
         insertCADIMap__(p, m);
-        if (filters_[i] != nullptr) {
-          eslapi::CADI* cadi = obtainCADI__(child_names_[i], m);
+        if (f.child_filters[i] != nullptr) {
+          eslapi::CADI* cadi = obtainCADI__(f.child_names[i], m);
           if (cadi != nullptr) {
             delete proxies_[i];
-            proxies_[i] = new CADIParameterProxy(cadi, filters_[i].get());
+            proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i].get());
           }
         }
       }
@@ -302,7 +303,10 @@ class Skeleton : public SystemGenComponent {
   T* child_as(std::string_view instance) const {
     return dynamic_cast<T*>(child(instance));
   }
-  const std::vector<std::string>& childNames() const { return child_names_; }
+  const std::vector<std::string>& childNames() const {
+    static const std::vector<std::string> none;
+    return constructed_ ? facts().child_names : none;
+  }
 
   // Element `index` of a port row of this component (published or internal),
   // or null (reported) when no row has that name or index.
@@ -325,7 +329,7 @@ class Skeleton : public SystemGenComponent {
   sg::Port* port_of(std::string_view instance, const char* port, unsigned index = 0) {
     if (instance.empty()) return own_port(port, index);
     const size_t i = child_position(instance);
-    if (i < child_names_.size()) {
+    if (i < child_count_) {
       if (children_[i] == nullptr) return nullptr;
       const sg::PublishedPort* p = children_[i]->findPublished(port);
       if (p != nullptr && index < p->elements.size() && p->elements[index] != nullptr) return p->elements[index];
@@ -346,7 +350,7 @@ class Skeleton : public SystemGenComponent {
     if (constructed_) return;
     constructed_ = true;
     const Rows& s = rows();
-    const catalogue::TypeRow* type = catalogue::find_type(s.type);
+    const catalogue::TypeRow* type = facts().type;
     // 3. own parameters, unclamped, with the published defaults
     for (const ParamBinding<D>& b : s.params) {
       const catalogue::ParamRow* ps = catalogue_param(type, b.name);
@@ -359,11 +363,8 @@ class Skeleton : public SystemGenComponent {
       }
     }
     // 4. the children and their filters
-    list_children(type);
-    filters_.resize(child_names_.size());
-    proxies_.assign(child_names_.size(), nullptr);
-    for (size_t i = 0; i < child_filters_.size(); ++i)
-      if (child_filters_[i] != nullptr) filters_[i] = make_filter(child_filters_[i]);
+    list_children();
+    proxies_.assign(child_count_, nullptr);
     // 5. properties
     skeleton_detail::fill_properties(properties, type);
     // 6. own catalogue entry
@@ -385,7 +386,7 @@ class Skeleton : public SystemGenComponent {
     for (size_t i = 0; i < children_.size(); ++i) {
       if (children_[i] == nullptr) continue;
       sg::Port* p = children_[i]->findPort("$control");
-      if (p != nullptr) child_ctrl_[i]->connectTo(p);
+      if (p != nullptr) child_ctrl_[i].connectTo(p);
     }
     // 11.
     reset_resources__();
@@ -426,7 +427,51 @@ class Skeleton : public SystemGenComponent {
 
   template <class F>
   void forward(F call) {
-    for (auto& c : child_ctrl_) call(*c);
+    for (size_t i = 0; i < child_count_; ++i) call(child_ctrl_[i]);
+  }
+
+  // What every component of type D shares: its catalogue entry, and its
+  // children as its rows or that entry list them, with their factories,
+  // their parameter filters (read only, so made once) and their positions
+  // by name.
+  struct TypeFacts {
+    const catalogue::TypeRow* type = nullptr;
+    std::vector<std::string> child_names;
+    std::vector<FactoryFn> child_factories;
+    std::vector<std::unique_ptr<DataParameterFilter>> child_filters;
+    std::vector<uint32_t> child_order;  // positions by name (many children only)
+  };
+  static const TypeFacts& facts() {
+    static const TypeFacts f = [] {
+      TypeFacts t;
+      const Rows& s = rows();
+      t.type = catalogue::find_type(s.type);
+      std::vector<const char*> filters;
+      if (!s.own_children.empty()) {
+        for (const ChildRow& c : s.own_children) {
+          t.child_names.emplace_back(c.instance);
+          t.child_factories.push_back(c.factory);
+          filters.push_back(c.filter);
+        }
+      } else if (t.type != nullptr) {
+        for (size_t i = 0; i < t.type->sub_count; ++i) {
+          const catalogue::SubComponentRow& sub = t.type->subs[i];
+          t.child_names.emplace_back(sub.instance);
+          t.child_factories.push_back(find_factory(sub.type));
+          filters.push_back(sub.filter);
+        }
+      }
+      for (const char* name : filters) t.child_filters.push_back(name != nullptr ? make_filter(name) : nullptr);
+      if (t.child_names.size() > 8) {
+        t.child_order.resize(t.child_names.size());
+        for (size_t i = 0; i < t.child_order.size(); ++i) t.child_order[i] = static_cast<uint32_t>(i);
+        const std::vector<std::string>& n = t.child_names;
+        std::stable_sort(t.child_order.begin(), t.child_order.end(),
+                         [&n](uint32_t a, uint32_t b) { return n[a] < n[b]; });
+      }
+      return t;
+    }();
+    return f;
   }
 
   // The elements of the port that the last connection row's end named, kept
@@ -487,14 +532,17 @@ class Skeleton : public SystemGenComponent {
   }
   // Position of the first child named `instance`, or the number of children.
   size_t child_position(std::string_view instance) const {
-    if (child_order_.empty()) {
-      for (size_t i = 0; i < child_names_.size(); ++i)
-        if (instance == child_names_[i]) return i;
-      return child_names_.size();
+    if (child_count_ == 0) return 0;
+    const TypeFacts& f = facts();
+    const std::vector<std::string>& names = f.child_names;
+    if (f.child_order.empty()) {
+      for (size_t i = 0; i < names.size(); ++i)
+        if (instance == names[i]) return i;
+      return names.size();
     }
-    auto it = std::lower_bound(child_order_.begin(), child_order_.end(), instance,
-                               [this](uint32_t k, std::string_view n) { return std::string_view(child_names_[k]) < n; });
-    return it != child_order_.end() && child_names_[*it] == instance ? *it : child_names_.size();
+    auto it = std::lower_bound(f.child_order.begin(), f.child_order.end(), instance,
+                               [&names](uint32_t k, std::string_view n) { return std::string_view(names[k]) < n; });
+    return it != f.child_order.end() && names[*it] == instance ? *it : names.size();
   }
 
   static const catalogue::ParamRow* catalogue_param(const catalogue::TypeRow* type, const char* name) {
@@ -538,32 +586,12 @@ class Skeleton : public SystemGenComponent {
 
   // The children in creation order: the catalogue entry's sub-components, or
   // the component's own list.
-  void list_children(const catalogue::TypeRow* type) {
-    const Rows& s = rows();
-    if (!s.own_children.empty()) {
-      for (const ChildRow& c : s.own_children) {
-        child_names_.push_back(c.instance);
-        child_factories_.push_back(c.factory);
-        child_filters_.push_back(c.filter);
-      }
-    } else if (type != nullptr) {
-      for (size_t i = 0; i < type->sub_count; ++i) {
-        const catalogue::SubComponentRow& sub = type->subs[i];
-        child_names_.push_back(sub.instance);
-        child_factories_.push_back(find_factory(sub.type));
-        child_filters_.push_back(sub.filter);
-      }
-    }
-    // Many children are found through their names in order.
-    if (child_names_.size() > 8) {
-      child_order_.resize(child_names_.size());
-      for (size_t i = 0; i < child_order_.size(); ++i) child_order_[i] = static_cast<uint32_t>(i);
-      std::stable_sort(child_order_.begin(), child_order_.end(),
-                       [this](uint32_t a, uint32_t b) { return child_names_[a] < child_names_[b]; });
-    }
-    for (const ChildCheck& check : s.expected) {
+  void list_children() {
+    const std::vector<std::string>& names = facts().child_names;
+    child_count_ = names.size();
+    for (const ChildCheck& check : rows().expected) {
       bool found = false;
-      for (const std::string& n : child_names_) found = found || n == check.instance;
+      for (const std::string& n : names) found = found || n == check.instance;
       if (!found)
         sg::report_error("%s: expected class given for '%s', which is no sub-component", D::kClassName,
                          check.instance);
@@ -577,21 +605,22 @@ class Skeleton : public SystemGenComponent {
   }
 
   void create_children(const sg::Params& params) {
+    const TypeFacts& f = facts();
+    const std::vector<std::string>& names = f.child_names;
     std::vector<sg::ComponentFactory*> factories;
-    factories.reserve(child_names_.size());
-    for (FactoryFn fn : child_factories_) factories.push_back(fn ? fn() : nullptr);
-    children_.assign(child_names_.size(), nullptr);
-    child_ctrl_.reserve(child_names_.size());
+    factories.reserve(child_count_);
+    for (FactoryFn fn : f.child_factories) factories.push_back(fn ? fn() : nullptr);
+    children_.assign(child_count_, nullptr);
+    if (child_count_ != 0) child_ctrl_.reset(new Ctrl[child_count_]);
     static const char kCtrlSuffix[] = ".$control(parent side)";
-    for (size_t i = 0; i < child_names_.size(); ++i) {
-      const char* instance = child_names_[i].c_str();
-      child_ctrl_.push_back(std::make_unique<Ctrl>());
+    for (size_t i = 0; i < child_count_; ++i) {
+      const char* instance = names[i].c_str();
       std::string ctrl_name;
-      ctrl_name.reserve(getName().size() + 1 + child_names_[i].size() + sizeof kCtrlSuffix);
-      ctrl_name.append(getName()).append(1, '.').append(child_names_[i]).append(kCtrlSuffix);
-      child_ctrl_[i]->setDebugName(std::move(ctrl_name));
+      ctrl_name.reserve(getName().size() + 1 + names[i].size() + sizeof kCtrlSuffix);
+      ctrl_name.append(getName()).append(1, '.').append(names[i]).append(kCtrlSuffix);
+      child_ctrl_[i].setDebugName(std::move(ctrl_name));
       sg::Params subset = params.getParamsFor(instance);
-      if (filters_[i] != nullptr) apply_filter(*filters_[i], subset);
+      if (f.child_filters[i] != nullptr) apply_filter(*f.child_filters[i], subset);
       if (factories[i] == nullptr) {
         skeleton_detail::report_child_error(getInstancePath(), instance, "has no factory");
         continue;
@@ -602,7 +631,7 @@ class Skeleton : public SystemGenComponent {
         continue;
       }
       add(obj);  // owned from now on, even when it is of an unexpected class
-      if (!expected_class(child_names_[i], obj)) {
+      if (!expected_class(names[i], obj)) {
         skeleton_detail::report_child_error(getInstancePath(), instance, "is of an unexpected class");
         continue;
       }
@@ -730,13 +759,9 @@ class Skeleton : public SystemGenComponent {
 
   bool constructed_ = false;
   catalogue::ParamList param_infos_;
-  std::vector<std::string> child_names_;
-  std::vector<uint32_t> child_order_;  // positions in child_names_ by name (many children only)
-  std::vector<FactoryFn> child_factories_;
-  std::vector<const char*> child_filters_;
+  size_t child_count_ = 0;  // the type's children, once constructed (facts())
   std::vector<sg::ComponentBase*> children_;
-  std::vector<std::unique_ptr<Ctrl>> child_ctrl_;
-  std::vector<std::unique_ptr<DataParameterFilter>> filters_;
+  std::unique_ptr<Ctrl[]> child_ctrl_;  // the parent side of each child's $control
   std::vector<CADIParameterProxy*> proxies_;
   std::vector<sg::Port*> port_elements_;  // the elements of every port row, row after row
   std::vector<size_t> row_start_;         // row i's first element, then the total
