@@ -130,8 +130,7 @@ class Skeleton : public SystemGenComponent {
     cadi_map.clear();
     view_ = new View(&derived(), getSimulationContext() ? getSimulationContext()->getSystemComponentBase() : nullptr);
     view_->cadi_port.connectTo(cadi_port);
-    CADIMap scratch;
-    control_port__populateCADIMap(scratch, "");
+    fill_cadi_map();
     view_->EnableSubComponentCADIImport();
   }
   virtual void control_port__reset(int level) {
@@ -143,25 +142,29 @@ class Skeleton : public SystemGenComponent {
     freeCADIResources__();
   }
   virtual void control_port__populateCADIMap(CADIMap& out, const std::string& prefix) {
-    if (cadi_map.empty()) {
-      cadi_map[getName()] = view_;
-      const std::string p = getName() + ".";
-      const TypeFacts& f = facts();
-      for (size_t i = 0; i < child_count_; ++i) {
-        CADIMap m;
-        Ctrl& c = child_ctrl_[i];
-        if (!c.populateCADIMap.empty()) c.populateCADIMap(m, "");
-        insertCADIMap__(p, m);
-        if (f.child_filters[i] != nullptr) {
-          eslapi::CADI* cadi = obtainCADI__(f.child_names[i], m);
-          if (cadi != nullptr) {
-            delete proxies_[i];
-            proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i].get());
-          }
+    fill_cadi_map();
+    for (const auto& e : cadi_map) out.emplace(prefix + e.first, e.second);
+  }
+  // Builds the debug-interface map when it is empty: this component's view
+  // under its name, and each child's map under "<name>.<child>...", which the
+  // child writes into this map directly; a filtered child gets its
+  // parameter proxy.
+  void fill_cadi_map() {
+    if (!cadi_map.empty()) return;
+    cadi_map[getName()] = view_;
+    const std::string p = getName() + ".";
+    const TypeFacts& f = facts();
+    for (size_t i = 0; i < child_count_; ++i) {
+      Ctrl& c = child_ctrl_[i];
+      if (!c.populateCADIMap.empty()) c.populateCADIMap(cadi_map, p);
+      if (f.child_filters[i] != nullptr) {
+        eslapi::CADI* cadi = obtainCADI__(p + f.child_names[i], cadi_map);
+        if (cadi != nullptr) {
+          delete proxies_[i];
+          proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i].get());
         }
       }
     }
-    for (const auto& e : cadi_map) out.emplace(prefix + e.first, e.second);
   }
   std::string control_port__getProperty(const std::string& key) {
     auto it = properties.find(key);
