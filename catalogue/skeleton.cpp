@@ -54,7 +54,8 @@ std::unique_ptr<PortBlock> make_protocol_ports(PortProto p, unsigned count) {
 
 namespace skeleton_detail {
 
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
+namespace {
+void write_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
   const bool own_entry = type != nullptr;
   props["component_name"] = "";
   props["component_type"] = own_entry ? type->component_type : "";
@@ -77,6 +78,19 @@ void fill_properties(std::map<std::string, std::string>& props, const catalogue:
   props["small_icon_file"] = "";
   props["variant"] = "";
   props["version"] = own_entry ? type->version : "";
+}
+}  // namespace
+
+void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
+  if (!props.empty()) {
+    write_properties(props, type);
+    return;
+  }
+  // The map of a type is made once and copied, which takes no lookups.
+  static std::map<const catalogue::TypeRow*, std::map<std::string, std::string>> made;
+  std::map<std::string, std::string>& proto = made[type];
+  if (proto.empty()) write_properties(proto, type);
+  props = proto;
 }
 
 void report_child_error(const std::string& parent_path, const char* instance, const char* what) {
