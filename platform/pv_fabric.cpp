@@ -2,6 +2,7 @@
 // the per-port cache of remembered routes, and the serving of an access at its
 // target.  Rules: pv_protocols.h.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"
@@ -33,32 +34,52 @@ const char* behaviour_name(bool write, bool debug) {
 
 }  // namespace
 
-// One remembered route: for the accesses of `flags` and `master_id` whose
-// address lies in [lo, hi] (issuer's coordinates).
+// The key of an access in a route cache: its memory attributes (master
+// identity, world, privilege) and, above them, its direction and debug flag.
+// Every key has its top bit set, so an empty entry (key 0) matches none.
+constexpr uint64_t kKeyMark = uint64_t(1) << 63;
+inline uint64_t route_key(const MemoryAttributes& attributes, bool write, bool debug) {
+  return attributes.bits() | (uint64_t(write ? kAccessWrite : 0u) << 48) | (uint64_t(debug ? kAccessDebug : 0u) << 48) |
+         kKeyMark;
+}
+
+// A remembered route holds for as long as this says so when it depends on
+// nothing but the connection graph.
+constexpr bool kAlwaysValid = true;
+
+// One remembered route: for the accesses of `key` whose address lies in
+// [lo, lo + span] (issuer's coordinates).  The fields a hit reads come first:
+// an access whose address lies in [lo, lo + fast_span] goes straight to
+// `fast`, the one device behaviour of a device route whose target sees the
+// issuer's attributes, for any width (no access there reaches past the
+// slave's end).
 struct RouteEntry {
+  uint64_t key = 0;  // 0: empty
   uint64_t lo = 0;
-  uint64_t hi = 0;
-  uint32_t flags = 0;  // 0: empty
-  uint32_t master_id = 0;
-  RouteKind kind = RouteKind::Abort;
-  uint64_t delta = 0;        // target offset = address + delta (modulo 2^64)
-  uint64_t target_last = 0;  // the slave's last offset
+  uint64_t fast_span = 0;
+  const bool* valid = &kAlwaysValid;  // the ticket's validity
+  const void* fast = nullptr;
+  uint64_t span = 0;
+  const void* fn = nullptr;   // the one device behaviour of a device route (a ReadBehaviour or WriteBehaviour)
+  uint64_t delta = 0;         // target offset = address + delta (modulo 2^64)
+  uint64_t target_last = 0;   // the slave's last offset
   MemoryAttributes attributes;  // what the target sees
-  const void* fn = nullptr;     // the device behaviour (a ReadBehaviour or WriteBehaviour)
+  bool same_attributes = true;  // ... and that is what the issuer gave
+  RouteKind kind = RouteKind::Abort;
   sg::PVBusSlave* slave = nullptr;
   TicketRef ticket;  // none: depends on the connection graph only
 
-  bool matches(uint64_t a, uint32_t f, uint32_t mid) const {
-    return flags == f && master_id == mid && a - lo <= hi - lo && (!ticket || ticket->valid());
-  }
+  bool matches(uint64_t a, uint64_t k) const { return key == k && a - lo <= span && *valid; }
   // Empties the entry.  Its ticket belongs to it alone, so it is invalidated,
   // which lets the lists it was registered with drop it.
   void release() {
+    key = 0;
+    fast = nullptr;
+    valid = &kAlwaysValid;
     if (ticket) {
       ticket->invalidate();
       ticket.reset();
     }
-    flags = 0;
   }
 };
 
@@ -66,9 +87,9 @@ class RouteCache {
  public:
   static constexpr size_t kSlots = 128;
 
-  static size_t slot(uint64_t a, uint32_t f, uint32_t mid) {
-    uint64_t h = (a >> 2) ^ (a >> 11) ^ (a >> 23) ^ (uint64_t(f) << 5) ^ (uint64_t(mid) * 0x9E3779B1u);
-    h ^= h >> 7;
+  static size_t slot(uint64_t a, uint64_t key) {
+    const uint64_t k = key ^ (key >> 29);
+    uint64_t h = (a >> 2) ^ (a >> 11) ^ (a >> 23) ^ k ^ (k >> 7);
     return static_cast<size_t>(h & (kSlots - 1));
   }
   void flush() {
@@ -76,7 +97,15 @@ class RouteCache {
   }
   ~RouteCache() { flush(); }
 
+  // The cache of a port that has not issued yet: its epoch matches none, so
+  // the first access takes the slow path, which gives the port a cache.
+  static RouteCache* none() {
+    static RouteCache empty;
+    return &empty;
+  }
+
   uint64_t epoch = 0;
+  const RouteEntry* last = &entries[0];  // the entry the latest hit used
   RouteEntry entries[kSlots];
 };
 
@@ -154,9 +183,19 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
   }
 
   out->lo = a - below;
-  out->hi = a + above;
-  out->flags = f;
-  out->master_id = attributes.getMasterID();
+  out->span = below + above;
+  out->key = route_key(attributes, write, debug);
+  // The key holds every attribute, so whether the target sees other ones is
+  // known here.
+  out->same_attributes = out->attributes == attributes;
+  if (out->kind != RouteKind::Device) out->fn = nullptr;
+  // The addresses from which an access of up to 8 bytes stays in the slave.
+  const uint64_t first_offset = out->lo + out->delta;
+  if (out->fn != nullptr && out->same_attributes && out->target_last >= TransactionBuffer::kBytes - 1 &&
+      first_offset <= out->target_last - (TransactionBuffer::kBytes - 1)) {
+    out->fast = out->fn;
+    out->fast_span = std::min(out->span, out->target_last - (TransactionBuffer::kBytes - 1) - first_offset);
+  }
   if (deps.overflowed()) {
     out->ticket = TicketRef(new Ticket);
     out->ticket->invalidate();
@@ -164,6 +203,7 @@ void resolve(PRCMU_NMS::PRCMU__PVBus* origin, uint64_t a, uint32_t f, const Memo
     out->ticket = TicketRef(new Ticket);
     for (size_t i = 0; i < deps.size(); ++i) deps[i]->addDependent(out->ticket.get());
   }
+  out->valid = out->ticket ? out->ticket->validity() : &kAlwaysValid;
 }
 
 // Serves an access on its remembered route: every kind of route.
@@ -217,61 +257,82 @@ __attribute__((noinline)) Tx_Result serve_any(const RouteEntry& e, Transaction& 
   return result;
 }
 
-// The common case kept short: a read handed to a bound device behaviour.
-inline Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
-  if (e.kind != RouteKind::Device || e.fn == nullptr || write) return serve_any(e, tx, write, debug);
+// A hit on a route's fast part: the one device behaviour, at its offset.
+inline Tx_Result serve_fast(const RouteEntry& e, Transaction& tx, bool write) {
+  tx.setAddress(tx.getAddress() + e.delta);
+  if (write) return static_cast<const WriteBehaviour*>(e.fast)->call(static_cast<WriteTransaction&>(tx));
+  return static_cast<const ReadBehaviour*>(e.fast)->call(static_cast<ReadTransaction&>(tx));
+}
+
+// An access handed to the one device behaviour of its route.
+inline Tx_Result serve_device(const RouteEntry& e, Transaction& tx, bool write) {
   const uint64_t offset = tx.getAddress() + e.delta;
   if (tx.getAccessByteWidth() - 1 > e.target_last - offset) return Tx_Result::Abort;
-  TransactionBuffer& record = TransactionAccess::record(tx);
-  const MemoryAttributes issued = record.attributes;
-  record.attributes = e.attributes;
+  if (!e.same_attributes) return serve_any(e, tx, write, TransactionAccess::record(tx).debug);
   tx.setAddress(offset);
-  const Tx_Result result = static_cast<const ReadBehaviour*>(e.fn)->call(static_cast<ReadTransaction&>(tx));
-  record.attributes = issued;
-  return result;
+  if (write) return static_cast<const WriteBehaviour*>(e.fn)->call(static_cast<WriteTransaction&>(tx));
+  return static_cast<const ReadBehaviour*>(e.fn)->call(static_cast<ReadTransaction&>(tx));
 }
 
 }  // namespace
 
 // The path of every access.  Hidden, so calls to it stay inside the library
-// and can be inlined; a miss leaves the fast path.
+// and can be inlined; anything but a hit on the route the port used last
+// leaves the fast path.
 struct __attribute__((visibility("hidden"))) PortAccess {
   __attribute__((always_inline)) static Tx_Result issue(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write,
                                                         bool debug) {
-    TransactionAccess::set_debug(tx, debug);
-    if (tx.getAccessWidth() > ACCESS_64_BITS) return Tx_Result::Abort;
-    RouteCache* cache = port.cache_.get();
-    if (cache == nullptr) {
-      port.cache_ = std::make_unique<RouteCache>();
-      cache = port.cache_.get();
+    TransactionBuffer& record = TransactionAccess::record(tx);
+    record.debug = debug;
+    if (record.width > ACCESS_64_BITS) return Tx_Result::Abort;
+    const RouteCache* cache = port.cache_;
+    if (cache->epoch == sg::connection_epoch()) {
+      const RouteEntry& e = *cache->last;
+      if (e.key == route_key(record.attributes, write, debug) && tx.getAddress() - e.lo <= e.fast_span && *e.valid &&
+          e.fast != nullptr)
+        return serve_fast(e, tx, write);
     }
+    return lookup(port, tx, write, debug);
+  }
+
+  // The remembered route of any slot, or a new resolution.
+  __attribute__((noinline)) static Tx_Result lookup(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write,
+                                                     bool debug) {
+    if (port.cache_ == RouteCache::none()) port.cache_ = new RouteCache;
+    RouteCache* cache = port.cache_;
     const uint64_t epoch = sg::connection_epoch();
     if (cache->epoch != epoch) {
       cache->flush();
       cache->epoch = epoch;
     }
     const uint64_t a = tx.getAddress();
-    const uint32_t f = access_flags(write, debug, tx.getMemoryAttributes());
-    const uint32_t mid = tx.getMasterID();
-    const RouteEntry& slot = cache->entries[RouteCache::slot(a, f, mid)];
-    if (slot.matches(a, f, mid)) return serve(slot, tx, write, debug);
+    const uint64_t key = route_key(tx.getMemoryAttributes(), write, debug);
+    const RouteEntry& slot = cache->entries[RouteCache::slot(a, key)];
+    if (slot.matches(a, key)) {
+      cache->last = &slot;
+      return serve(slot, tx, write, debug);
+    }
     return miss(port, tx, write, debug, epoch);
   }
 
-  __attribute__((noinline)) static Tx_Result miss(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write,
-                                                   bool debug, uint64_t epoch) {
+  static Tx_Result serve(const RouteEntry& e, Transaction& tx, bool write, bool debug) {
+    if (e.fn != nullptr) return serve_device(e, tx, write);
+    return serve_any(e, tx, write, debug);
+  }
+
+  static Tx_Result miss(PRCMU_NMS::PRCMU__PVBus& port, Transaction& tx, bool write, bool debug, uint64_t epoch) {
     const uint64_t a = tx.getAddress();
     const uint32_t f = access_flags(write, debug, tx.getMemoryAttributes());
-    const uint32_t mid = tx.getMasterID();
     ++port.resolutions_;
     RouteEntry fresh;
     resolve(&port, a, f, tx.getMemoryAttributes(), &fresh);
     // A route found while the connection graph changed is used once only.
-    if ((!fresh.ticket || fresh.ticket->valid()) && sg::connection_epoch() == epoch && port.cache_ &&
-        port.cache_->epoch == epoch) {
-      RouteEntry& target = port.cache_->entries[RouteCache::slot(a, f, mid)];
+    RouteCache* cache = port.cache_;
+    if (*fresh.valid && sg::connection_epoch() == epoch && cache != RouteCache::none() && cache->epoch == epoch) {
+      RouteEntry& target = cache->entries[RouteCache::slot(a, fresh.key)];
       target.release();
       target = std::move(fresh);
+      cache->last = &target;
       return serve(target, tx, write, debug);
     }
     Tx_Result result = serve(fresh, tx, write, debug);
@@ -288,12 +349,14 @@ namespace PRCMU_NMS {
 using pv::detail::RouteCache;
 using pv::detail::RouteEntry;
 
-PRCMU__PVBus::PRCMU__PVBus() : sg::Port("PVBus") {
+PRCMU__PVBus::PRCMU__PVBus() : sg::Port("PVBus"), cache_(RouteCache::none()) {
   addConnector("route", &route);
   route.setQuietWhenUnbound(true);
 }
 
-PRCMU__PVBus::~PRCMU__PVBus() = default;
+PRCMU__PVBus::~PRCMU__PVBus() {
+  if (cache_ != RouteCache::none()) delete cache_;
+}
 
 using pv::detail::PortAccess;
 
@@ -303,7 +366,7 @@ pv::Tx_Result PRCMU__PVBus::debugRead(pv::ReadTransaction tx) { return PortAcces
 pv::Tx_Result PRCMU__PVBus::debugWrite(pv::WriteTransaction tx) { return PortAccess::issue(*this, tx, true, true); }
 
 void PRCMU__PVBus::forgetRoutes() {
-  if (cache_) cache_->flush();
+  if (cache_ != RouteCache::none()) cache_->flush();
 }
 
 PRCMU__PVDevice::PRCMU__PVDevice() : sg::Port("PVDevice") {
@@ -363,6 +426,27 @@ inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus*
   return result;
 }
 
+// The same into a 32-bit value: the low 32 bits of the answer at the width.
+inline __attribute__((always_inline)) Tx_Result do_read32(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
+                                                          unsigned width_bits, const MemoryAttributes& attributes,
+                                                          uint32_t* value, bool debug) {
+  AccessWidth code;
+  TransactionBuffer buffer;
+  Tx_Result result = Tx_Result::Abort;
+  if (port != nullptr && BusMaster::width_code(width_bits, &code)) {
+    ReadTransaction tx(buffer, address, code, attributes, debug);
+    result = detail::PortAccess::issue(*port, tx, false, debug);
+  }
+  if (value != nullptr) {
+    uint32_t low;
+    std::memcpy(&low, buffer.bytes, sizeof low);
+    if constexpr (!detail::kLittleEndianHost) low = static_cast<uint32_t>(buffer.get(4));
+    // A narrower width keeps its own bytes; an unknown one read nothing.
+    *value = width_bits >= 32 ? low : static_cast<uint32_t>(buffer.get(width_bits / 8));
+  }
+  return result;
+}
+
 inline __attribute__((always_inline)) Tx_Result do_write(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
                                                          unsigned width_bits, const MemoryAttributes& attributes,
                                                          uint64_t value, bool debug) {
@@ -395,17 +479,11 @@ Tx_Result BusMaster::debugWrite(uint64_t address, unsigned width_bits, const Mem
 
 Tx_Result BusMaster::read(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                           uint32_t* value) {
-  uint64_t v = 0;
-  Tx_Result r = do_read(port_, address, width_bits, attributes, &v, false);
-  if (value != nullptr) *value = static_cast<uint32_t>(v);
-  return r;
+  return do_read32(port_, address, width_bits, attributes, value, false);
 }
 Tx_Result BusMaster::debugRead(uint64_t address, unsigned width_bits, const MemoryAttributes& attributes,
                                uint32_t* value) {
-  uint64_t v = 0;
-  Tx_Result r = do_read(port_, address, width_bits, attributes, &v, true);
-  if (value != nullptr) *value = static_cast<uint32_t>(v);
-  return r;
+  return do_read32(port_, address, width_bits, attributes, value, true);
 }
 
 }  // namespace pv

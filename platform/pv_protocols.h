@@ -128,6 +128,8 @@ namespace PRCMU_NMS {
 
 struct PRCMU__PVBus : sg::Port {
   PRCMU__PVBus();
+  PRCMU__PVBus(const PRCMU__PVBus&) = delete;
+  PRCMU__PVBus& operator=(const PRCMU__PVBus&) = delete;
   ~PRCMU__PVBus() override;
 
   // Issues an access from this port (see the file comment).  The transaction's
@@ -149,7 +151,8 @@ struct PRCMU__PVBus : sg::Port {
 
  private:
   friend struct pv::detail::PortAccess;
-  std::unique_ptr<pv::detail::RouteCache> cache_;
+  // The port's remembered routes; a shared empty cache until the first access.
+  pv::detail::RouteCache* cache_;
   uint64_t resolutions_ = 0;
 };
 

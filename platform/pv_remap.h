@@ -54,6 +54,9 @@ class Ticket {
   Ticket& operator=(const Ticket&) = delete;
 
   bool valid() const { return valid_; }
+  // Where the validity is kept, for a holder that reads it on every use (it
+  // lives as long as the ticket).
+  const bool* validity() const { return &valid_; }
   void invalidate();
   // `t` becomes invalid when this one does (at once when this one already is).
   void addDependent(Ticket* t);

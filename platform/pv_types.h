@@ -73,11 +73,21 @@ class MemoryAttributes {
   }
   friend constexpr bool operator!=(const MemoryAttributes& a, const MemoryAttributes& b) { return !(a == b); }
 
+  // All of the attributes as one number (master identity in the low 32 bits,
+  // the world and the privilege above), which the bus compares and hashes.
+  uint64_t bits() const {
+    uint64_t v;
+    std::memcpy(&v, this, sizeof v);
+    return v;
+  }
+
  private:
   uint32_t master_id_ = 0;
   bool normal_world_ = false;
   bool privileged_ = false;
+  uint16_t unused_ = 0;  // kept zero, so that bits() reads no padding
 };
+static_assert(sizeof(MemoryAttributes) == sizeof(uint64_t), "MemoryAttributes is read as one number");
 
 namespace detail {
 constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;

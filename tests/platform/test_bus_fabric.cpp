@@ -287,6 +287,29 @@ TEST_F(BusTest, OffsetsWhoseBytesDoNotAllLieBelowTheSizeAbort) {
   }
 }
 
+// The same accesses repeated, alternating with one that the route serves in
+// full, so that each is answered from the remembered route as well: a route's
+// answer never lets a wide access reach past the slave's end.
+TEST_F(BusTest, RememberedRoutesStillStopAccessesAtTheSlavesEnd) {
+  Device d(0x100);
+  pv::BusMaster m;
+  m.port()->connectTo(d.input());
+  struct Case {
+    uint64_t address;
+    unsigned bits;
+    uint32_t result;
+  };
+  const Case cases[] = {{0xf8, 64, 1}, {0xf9, 64, 2}, {0xfc, 32, 1}, {0xfd, 32, 2}, {0xfe, 16, 1}, {0xff, 16, 2}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      uint64_t v;
+      ASSERT_EQ(m.read(0x10, 64, kSecure, &v), 1u);
+      EXPECT_EQ(m.read(c.address, c.bits, kSecure, &v), c.result) << std::hex << c.address << " " << c.bits;
+      EXPECT_EQ(m.write(c.address, c.bits, kSecure, 0), c.result) << std::hex << c.address << " " << c.bits;
+    }
+  }
+}
+
 TEST_F(BusTest, AnUnboundDeviceBehaviourIsReportedAndAborts) {
   auto slave = make<sg::PVBusSlave>(&PVBusSlave_GetFactory, "lonely", sized(0x100));
   pv::BusMaster m;
