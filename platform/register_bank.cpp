@@ -1,5 +1,6 @@
 #include "platform/register_bank.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -14,6 +15,12 @@ namespace {
 constexpr unsigned int kValueBits = sizeof(unsigned long) * CHAR_BIT;
 
 unsigned long low_bits(unsigned int width) { return width >= kValueBits ? ~0UL : (1UL << width) - 1; }
+
+// The first entry of a list sorted by name whose name is not below `name`.
+template <class T>
+typename std::vector<T*>::const_iterator by_name(const std::vector<T*>& index, const std::string& name) {
+  return std::lower_bound(index.begin(), index.end(), name, [](const T* t, const std::string& n) { return t->name() < n; });
+}
 
 }  // namespace
 
@@ -31,7 +38,7 @@ std::string indexed_name(const std::string& name, unsigned int index) {
 
 // --- field -------------------------------------------------------------------
 
-tlm_register_field::tlm_register_field(tlm_register* owner, std::string name, unsigned int offset,
+tlm_register_field::tlm_register_field(Key, tlm_register* owner, std::string name, unsigned int offset,
                                        unsigned int width)
     : m_register(owner), m_name(std::move(name)), m_offset(offset), m_width(width) {}
 
@@ -52,7 +59,7 @@ tlm_register_field& tlm_register_field::operator=(unsigned long value) {
 tlm_register::tlm_register(const std::string* bank_name)
     : m_bank_name(bank_name), m_valid(false), m_width(0), m_value(0) {}
 
-tlm_register::tlm_register(const std::string* bank_name, std::string name, unsigned int width,
+tlm_register::tlm_register(Key, const std::string* bank_name, std::string name, unsigned int width,
                            unsigned long reset_value)
     : m_bank_name(bank_name), m_valid(true), m_name(std::move(name)), m_width(width), m_value(0) {
   m_value = reset_value & mask();
@@ -67,8 +74,7 @@ tlm_register& tlm_register::operator=(unsigned long value) {
 
 tlm_register_field& tlm_register::operator()(const std::string& field) {
   if (!m_valid) return m_unknown_field;  // the unknown register was reported already
-  auto it = m_fields.find(field);
-  if (it != m_fields.end()) return *it->second;
+  if (tlm_register_field* f = find_field(field)) return *f;
   sg::report_error("register bank '%s': register '%s' has no field '%s'", m_bank_name->c_str(), m_name.c_str(),
                    field.c_str());
   return m_unknown_field;
@@ -78,7 +84,12 @@ tlm_register_field& tlm_register::operator()(const std::string& field, unsigned 
   return (*this)(indexed_name(field, index));
 }
 
-bool tlm_register::has_field(const std::string& field) const { return m_fields.count(field) != 0; }
+tlm_register_field* tlm_register::find_field(const std::string& name) const {
+  auto it = by_name(m_field_index, name);
+  return it != m_field_index.end() && (*it)->name() == name ? *it : nullptr;
+}
+
+bool tlm_register::has_field(const std::string& field) const { return find_field(field) != nullptr; }
 
 tlm_register_field& tlm_register::add_field(const std::string& name, unsigned int offset, unsigned int width) {
   if (!m_valid) return m_unknown_field;
@@ -87,14 +98,14 @@ tlm_register_field& tlm_register::add_field(const std::string& name, unsigned in
                      m_bank_name->c_str(), name.c_str(), offset, width, m_name.c_str(), m_width);
     return m_unknown_field;
   }
-  if (has_field(name)) {
+  auto at = by_name(m_field_index, name);
+  if (at != m_field_index.end() && (*at)->name() == name) {
     sg::report_error("register bank '%s': register '%s' already has a field '%s'", m_bank_name->c_str(),
                      m_name.c_str(), name.c_str());
     return m_unknown_field;
   }
-  auto field = std::unique_ptr<tlm_register_field>(new tlm_register_field(this, name, offset, width));
-  tlm_register_field& ref = *field;
-  m_fields.emplace(name, std::move(field));
+  tlm_register_field& ref = m_fields.emplace_back(tlm_register_field::Key(), this, name, offset, width);
+  m_field_index.insert(at, &ref);
   return ref;
 }
 
@@ -102,9 +113,13 @@ tlm_register_field& tlm_register::add_field(const std::string& name, unsigned in
 
 tlm_register_bank::tlm_register_bank(std::string name) : m_name(std::move(name)), m_unknown_register(&m_name) {}
 
+tlm_register* tlm_register_bank::find_register(const std::string& name) const {
+  auto it = by_name(m_register_index, name);
+  return it != m_register_index.end() && (*it)->name() == name ? *it : nullptr;
+}
+
 tlm_register& tlm_register_bank::operator()(const std::string& name) {
-  auto it = m_registers.find(name);
-  if (it != m_registers.end()) return *it->second;
+  if (tlm_register* r = find_register(name)) return *r;
   sg::report_error("register bank '%s': no register '%s'", m_name.c_str(), name.c_str());
   return m_unknown_register;
 }
@@ -113,7 +128,7 @@ tlm_register& tlm_register_bank::operator()(const std::string& name, unsigned in
   return (*this)(indexed_name(name, index));
 }
 
-bool tlm_register_bank::has_register(const std::string& name) const { return m_registers.count(name) != 0; }
+bool tlm_register_bank::has_register(const std::string& name) const { return find_register(name) != nullptr; }
 
 tlm_register& tlm_register_bank::add_register(const std::string& name, unsigned int width,
                                               unsigned long reset_value) {
@@ -121,13 +136,13 @@ tlm_register& tlm_register_bank::add_register(const std::string& name, unsigned 
     sg::report_error("register bank '%s': register '%s' cannot have %u bits", m_name.c_str(), name.c_str(), width);
     return m_unknown_register;
   }
-  if (has_register(name)) {
+  auto at = by_name(m_register_index, name);
+  if (at != m_register_index.end() && (*at)->name() == name) {
     sg::report_error("register bank '%s': register '%s' is already defined", m_name.c_str(), name.c_str());
     return m_unknown_register;
   }
-  auto reg = std::unique_ptr<tlm_register>(new tlm_register(&m_name, name, width, reset_value));
-  tlm_register& ref = *reg;
-  m_registers.emplace(name, std::move(reg));
+  tlm_register& ref = m_registers.emplace_back(tlm_register::Key(), &m_name, name, width, reset_value);
+  m_register_index.insert(at, &ref);
   return ref;
 }
 

@@ -26,9 +26,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zqm_tlm_register_bank {
 
@@ -39,6 +40,12 @@ std::string indexed_name(const std::string& name, unsigned int index);
 
 class tlm_register_field {
  public:
+  // Only a register makes fields (the key is its own).
+  class Key {
+    friend class tlm_register;
+    Key() = default;
+  };
+  tlm_register_field(Key, tlm_register* owner, std::string name, unsigned int offset, unsigned int width);
   tlm_register_field(const tlm_register_field&) = delete;
   tlm_register_field& operator=(const tlm_register_field&) = delete;
 
@@ -54,7 +61,6 @@ class tlm_register_field {
  private:
   friend class tlm_register;
   tlm_register_field() = default;  // the stand-in for an unknown field
-  tlm_register_field(tlm_register* owner, std::string name, unsigned int offset, unsigned int width);
 
   tlm_register* m_register = nullptr;
   std::string m_name;
@@ -64,6 +70,12 @@ class tlm_register_field {
 
 class tlm_register {
  public:
+  // Only a bank makes registers (the key is its own).
+  class Key {
+    friend class tlm_register_bank;
+    Key() = default;
+  };
+  tlm_register(Key, const std::string* bank_name, std::string name, unsigned int width, unsigned long reset_value);
   tlm_register(const tlm_register&) = delete;
   tlm_register& operator=(const tlm_register&) = delete;
 
@@ -87,16 +99,18 @@ class tlm_register {
  private:
   friend class tlm_register_bank;
   friend class tlm_register_field;
-  tlm_register(const std::string* bank_name);  // the stand-in for an unknown register
-  tlm_register(const std::string* bank_name, std::string name, unsigned int width, unsigned long reset_value);
+  explicit tlm_register(const std::string* bank_name);  // the stand-in for an unknown register
   unsigned long mask() const;
+  // The field of that name, or null.
+  tlm_register_field* find_field(const std::string& name) const;
 
   const std::string* m_bank_name;
   bool m_valid;
   std::string m_name;
   unsigned int m_width;
   unsigned long m_value;
-  std::map<std::string, std::unique_ptr<tlm_register_field>> m_fields;
+  std::deque<tlm_register_field> m_fields;        // in the order they were added; they never move
+  std::vector<tlm_register_field*> m_field_index;  // the same by name
   tlm_register_field m_unknown_field;
 };
 
@@ -119,8 +133,12 @@ class tlm_register_bank {
   tlm_register& add_register(const std::string& name, unsigned int width = 32, unsigned long reset_value = 0);
 
  private:
+  // The register of that name, or null.
+  tlm_register* find_register(const std::string& name) const;
+
   std::string m_name;
-  std::map<std::string, std::unique_ptr<tlm_register>> m_registers;
+  std::deque<tlm_register> m_registers;        // in the order they were added; they never move
+  std::vector<tlm_register*> m_register_index;  // the same by name
   tlm_register m_unknown_register;
 };
 
