@@ -10,13 +10,17 @@ namespace {
 using C = Component__PRCMU_REG;
 using Hook = C::Hook;
 
-// The six timers: child, control port and callback port by number.
-const char* const kTimerChild[C::kTimers] = {"timer0", "timer1", "timer2", "timer3", "timer4", "timer5"};
-const char* const kTimerControl[C::kTimers] = {"timer0_control", "timer1_control", "timer2_control",
-                                               "timer3_control", "timer4_control", "timer5_control"};
-const char* const kTimerHandler[C::kTimers] = {"timer0_callback_handler", "timer1_callback_handler",
-                                               "timer2_callback_handler", "timer3_callback_handler",
-                                               "timer4_callback_handler", "timer5_callback_handler"};
+// The six timers: child, and the control and callback ports that join it.
+struct TimerChild {
+  const char* child;
+  const char* control;
+  const char* callback;
+};
+const TimerChild kTimerChildren[C::kTimers] = {
+    {"timer0", "timer0_control", "timer0_callback_handler"}, {"timer1", "timer1_control", "timer1_callback_handler"},
+    {"timer2", "timer2_control", "timer2_callback_handler"}, {"timer3", "timer3_control", "timer3_callback_handler"},
+    {"timer4", "timer4_control", "timer4_callback_handler"}, {"timer5", "timer5_control", "timer5_callback_handler"},
+};
 
 }  // namespace
 
@@ -341,14 +345,10 @@ const ComponentRows<C>& C::rows() {
         {"security", "pvbus_m", 0, "busslave", "pvbus_s", 0}, {"security", "pvbus_m", 1, "STUB", "pvbus_s", 0},
         {"busslave", "device", 0, "", "device", 0},
     };
-    for (unsigned n = 0; n < kTimers; ++n)
-      t.connections.push_back({kTimerChild[n], "timer_callback", 0, "", kTimerHandler[n], 0});
-    for (unsigned n = 0; n < kTimers; ++n) t.connections.push_back({"", "clk_in", 0, kTimerChild[n], "clk_in", 0});
-    for (unsigned n = 0; n < kTimers; ++n)
-      t.connections.push_back({"", kTimerControl[n], 0, kTimerChild[n], "timer_control", 0});
     t.expected = {expect<sg::PVBusMapper>("security"), expect<Component__STUB_FM>("STUB"),
                   expect<sg::PVBusSlave>("busslave")};
-    for (unsigned n = 0; n < kTimers; ++n) t.expected.push_back(expect<sg::ClockTimer>(kTimerChild[n]));
+    // Every timer counts on clk_in.
+    for (const TimerChild& c : kTimerChildren) t.wire(timer_wiring(c.child, this_port("clk_in"), c.control, c.callback));
     return t;
   }();
   return r;
