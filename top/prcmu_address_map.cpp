@@ -102,7 +102,7 @@ const MapperRow kMappers[] = {
 
 void append_published(const char* name, std::vector<ConnectionRow>& out) {
   for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (std::strcmp(kPublishedPorts[r].name, name) == 0) append_inside_joins(kPublishedPorts[r], out);
+    if (std::strcmp(kPublishedPorts[r].port.name, name) == 0) append_inside_joins(kPublishedPorts[r], out);
 }
 
 void append_mapper(const char* mapper, std::vector<ConnectionRow>& out) {
@@ -136,7 +136,7 @@ std::vector<ConnectionRow> connection_rows() {
   append_bus_feed("periph_br2", out);
   // Every other published port, then the lines inside.
   for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (kPublishedPorts[r].protocol != PortProto::PVBus) append_inside_joins(kPublishedPorts[r], out);
+    if (kPublishedPorts[r].port.protocol != PortProto::PVBus) append_inside_joins(kPublishedPorts[r], out);
   out.insert(out.end(), kCrossings, kCrossings + kCrossingCount);
   out.insert(out.end(), kInterruptMap, kInterruptMap + kInterruptMapCount);
   out.push_back({"prcmu_p2", "tzprot_swedu", 0, "", "tz_swedu", 0});
