@@ -85,7 +85,7 @@ template <class Port, class T>
 void send_if_bound(Port& port, T value) {
   if (port.setValue.implemented()) port.setValue(value);
 }
-void send(C& c, const ClockOut& out, uint32_t hz) {
+void send_clock(C& c, const ClockOut& out, uint32_t hz) {
   if (out.hz != nullptr) send_if_bound(c.*out.hz, hz);
   else (c.*out.rational).update_frequency(zqm_rational_number::rational_number(hz, 1));
 }
@@ -455,7 +455,7 @@ uint32_t C::send_mgt_clock(size_t i) {
   if (i >= kMgtClocks) return 0;
   const MgtClock& m = kMgtClockTable[i];
   const uint32_t hz = calc_yyclk(this->*m.mgt, clk_en[i]);
-  send(*this, m.out, hz);
+  send_clock(*this, m.out, hz);
   return hz;
 }
 

@@ -60,7 +60,7 @@ static_assert(sizeof kResetBanks / sizeof kResetBanks[0] == C::kBanks, "one row 
 constexpr uint32_t kA53Started = 0x7f87;  // lines 0-2 and 7-14 released
 constexpr uint32_t kSassStarted = 0x38;   // lines 3-5 released
 
-constexpr Signal::State other(Signal::State s) { return s == Signal::Set ? Signal::Clear : Signal::Set; }
+constexpr Signal::State opposite(Signal::State s) { return s == Signal::Set ? Signal::Clear : Signal::Set; }
 const char* level_name(Signal::State s) { return s == Signal::Set ? "Set" : "Clear"; }
 
 unsigned bank_of(PRCMU__Signal (C::*lines)[C::kLines]) {
@@ -78,7 +78,7 @@ const ComponentRows<C>& C::rows() {
     t.params = {{"verbose", &C::verbose}, {"ca53x4_start", &C::ca53x4_start}, {"sass_start", &C::sass_start}};
     // The names of the bank registers, made once from the prefixes.
     static std::deque<std::string> names;
-    auto name = [](const char* prefix, const char* suffix) {
+    auto register_name = [](const char* prefix, const char* suffix) {
       names.push_back(std::string(prefix) + suffix);
       return names.back().c_str();
     };
@@ -86,10 +86,12 @@ const ComponentRows<C>& C::rows() {
     for (unsigned b = 0; b < kBanks; ++b) {
       const ResetBank& k = kResetBanks[b];
       const WordRef<C> value = word<&C::bank_value>(b);
-      regs.push_back(alias_row(k.set, name(k.prefix, "_set"), RegKind::Set, value).with_hook(Hook::Bank).with_index(b));
       regs.push_back(
-          alias_row(k.clr, name(k.prefix, "_clr"), RegKind::Clear, value).with_hook(Hook::Bank).with_index(b));
-      regs.push_back(word_row(k.val, name(k.prefix, "_val"), k.reset_value, value).with_hook(Hook::Bank).with_index(b));
+          alias_row(k.set, register_name(k.prefix, "_set"), RegKind::Set, value).with_hook(Hook::Bank).with_index(b));
+      regs.push_back(
+          alias_row(k.clr, register_name(k.prefix, "_clr"), RegKind::Clear, value).with_hook(Hook::Bank).with_index(b));
+      regs.push_back(
+          word_row(k.val, register_name(k.prefix, "_val"), k.reset_value, value).with_hook(Hook::Bank).with_index(b));
     }
     regs.push_back(word_row(O::prcm_cpu_reset_status, "prcm_cpu_reset_status", 0x2, word<&C::prcm_cpu_reset_status>())
                        .read_only());
@@ -152,7 +154,7 @@ void C::update_lines(unsigned bank, uint32_t mask, bool set) {
     else
       trace(this, "%s: Clear: %s = 0x%x\n", getInstancePath().c_str(), k.array, mask);
   }
-  const Signal::State level = set ? k.level : other(k.level);
+  const Signal::State level = set ? k.level : opposite(k.level);
   PRCMU__Signal* lines = this->*k.lines;
   for (unsigned i = 0; i < kLines; ++i) {
     if ((mask & (1u << i)) == 0 || !lines[i].setValue.implemented()) continue;

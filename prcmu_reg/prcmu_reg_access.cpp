@@ -58,7 +58,7 @@ const Area kAreas[] = {
      "Only A53 and PRCMU_CM4 can be allowed to access M4_TZ_PROG area in prcmu_reg\n"},
 };
 
-unsigned int refuse(const char* message) {
+unsigned int refuse_to_stub(const char* message) {
   tlm_message::global_warning_report(1, "%s", message);
   return kToStub;
 }
@@ -79,12 +79,12 @@ unsigned int C::abstract_port__security_control__remap(pv::RemapRequest& request
   if (identity == kA53) {
     // The A53's world is tested for writes only.
     if (read || request.getMemoryAttributes().isSecure()) return kToRegisters;
-    return refuse(a.a53_refused);
+    return refuse_to_stub(a.a53_refused);
   }
-  if (identity != kCm4) return refuse(a.other_refused);
+  if (identity != kCm4) return refuse_to_stub(a.other_refused);
   switch (area) {
     case kHostSec:
-      return read ? kToRegisters : refuse(a.cm4_refused);
+      return read ? kToRegisters : refuse_to_stub(a.cm4_refused);
     case kM4TzProgHigh: {
       if (read) return kToRegisters;
       // This answer reads a register: it is registered with a group revoked
@@ -92,7 +92,7 @@ unsigned int C::abstract_port__security_control__remap(pv::RemapRequest& request
       request.getPendingRemapDecisionGroups().push_back(pv::PendingRemapDecisionGroup(
           &tzprot_m4_access_decisions, tzprot_m4_access_decisions.registerDecisionPending()));
       tzprot_m4_access_decisions.revokeAll();
-      return (prcm_cm4_service_modules_tzprot & kTzprotM4Access) != 0 ? kToRegisters : refuse(a.cm4_refused);
+      return (prcm_cm4_service_modules_tzprot & kTzprotM4Access) != 0 ? kToRegisters : refuse_to_stub(a.cm4_refused);
     }
     default:
       return kToRegisters;
