@@ -8,10 +8,10 @@ namespace {
 
 using C = Component__PRCMU_CLKCTRL;
 using Hook = C::Hook;
+using P = Ports<C>;
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose},       {"SYSCLK", &C::SYSCLK},         {"CLOCK_32K", &C::CLOCK_32K},

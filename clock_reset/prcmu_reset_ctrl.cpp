@@ -13,6 +13,7 @@ namespace {
 using C = Component__PRCMU_RESET_CTRL;
 using O = C::Offset;
 using Hook = C::Hook;
+using P = Ports<C>;
 using sg::Signal;
 
 // One bank: its registers, the reset value of its value register, its lines
@@ -72,7 +73,6 @@ unsigned bank_of(PRCMU__Signal (C::*lines)[C::kLines]) {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"ca53x4_start", &C::ca53x4_start}, {"sass_start", &C::sass_start}};

@@ -9,6 +9,7 @@ namespace {
 
 using C = Component__PRCMU_REG;
 using Hook = C::Hook;
+using P = Ports<C>;
 
 // The six timers: child, and the control and callback ports that join it.
 struct TimerChild {
@@ -25,7 +26,6 @@ const TimerChild kTimerChildren[C::kTimers] = {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"prcmu_start", &C::prcmu_start}};

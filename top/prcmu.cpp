@@ -7,10 +7,10 @@ namespace PRCMU_NMS {
 
 namespace {
 using C = Component__PRCMU;
+using P = Ports<C>;
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     using namespace top_tables;
     ComponentRows<C> t;
