@@ -166,7 +166,7 @@ void Runner::report_stop() {
 }
 
 void Runner::on_drive(OutputElement& e) {
-  if (e.watched) out_.line("@" + now() + " " + e.label() + " " + e.last);
+  if (e.watched) out_.line("@" + now() + " " + e.label() + " " + e.text());
 }
 
 void Runner::execute(const Step& s) {
@@ -196,7 +196,7 @@ void Runner::execute(const Step& s) {
       model_.caf_bank_changed();
       break;
     case CommandKind::Expect: {
-      const std::string got = s.output->driven ? s.output->last : "none";
+      const std::string got = s.output->driven ? s.output->text() : "none";
       if (got != s.expected) fail(c, s.expected, got);
       break;
     }

@@ -36,7 +36,7 @@ class Runner {
   void play(const Command& c);
   // Prints "stopped at TIME" once, when the model asked to stop.
   void report_stop();
-  // Called for every recorded drive of an output.
+  // Called for every recorded drive of a watched output.
   void on_drive(OutputElement& e);
 
   unsigned failures() const { return failures_; }
