@@ -15,9 +15,10 @@
 // still reports a check that failed before it; lost output decides over 0 to
 // 3, since none of what they stand for could be seen.
 //
-// A scenario is read in three passes over its lines (see host/spool.h):
-// parsed before the model is loaded, checked against the built model, then
-// played; only one line at a time is held.
+// A scenario is read in three passes (see host/spool.h): its lines are
+// parsed before the model is loaded, and the commands they give are checked
+// against the built model, then played; only one line and one command at a
+// time are held.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -314,8 +315,9 @@ int run(int argc, char** argv, Output& output) {
     if (options.levels_given[k]) *levels[k] = options.levels[k];
   sg::set_stop_handler(&stop_handler);
 
-  // Every file is read and parsed before the model is loaded; its lines are
-  // kept for checking and playing.  Only the param lines are held as commands.
+  // Every file is read and parsed before the model is loaded; its commands
+  // are kept for checking and playing.  Only the param lines are held in
+  // memory.
   ScenarioSpool spool;
   std::vector<Command> param_lines;
   std::vector<Command> parsed;
@@ -328,8 +330,10 @@ int run(int argc, char** argv, Output& output) {
         name, shown,
         [&](const Origin& origin, std::string& line) {
           parse_scenario_line(origin, std::move(line), parsed, errors, seen_other);
-          for (Command& c : parsed)
+          for (Command& c : parsed) {
             if (c.kind == CommandKind::Param) param_lines.push_back(std::move(c));
+            else spool.keep(c);
+          }
           parsed.clear();
           for (const ParseError& e : errors)
             output.line("error " + e.origin.file + ":" + std::to_string(e.origin.line) + ": " + e.message);
@@ -344,19 +348,8 @@ int run(int argc, char** argv, Output& output) {
     }
   }
   if (malformed) return kExitMalformed;
-  // The commands of the kept lines, parsed again for a later pass; `each`
-  // says whether to go on.
-  auto for_each_command = [&](const std::function<bool(const Command&)>& each) {
-    bool other = false;
-    bool go_on = true;
-    spool.replay([&](const Origin& origin, std::string& line) {
-      parse_scenario_line(origin, std::move(line), parsed, errors, other);
-      for (const Command& c : parsed) go_on = go_on && each(c);
-      parsed.clear();
-      errors.clear();
-      return go_on;
-    });
-  };
+  // The kept commands again, for a later pass; `each` says whether to go on.
+  auto for_each_command = [&](const std::function<bool(const Command&)>& each) { spool.replay(each); };
 
   Model model;
   if (!model.load(options.library, &why)) {
@@ -406,7 +399,7 @@ int run(int argc, char** argv, Output& output) {
   model.init();
   model.interconnect();
   model.reset(0);
-  output.drain();
+  output.drain_all();
   for_each_command([&](const Command& c) {
     runner.play(c);
     return !g_stop.requested;
@@ -414,7 +407,7 @@ int run(int argc, char** argv, Output& output) {
   runner.report_stop();
   model.terminate();
   runner.report_stop();
-  output.drain();
+  output.drain_all();
   model.release();
   output.finish();
 

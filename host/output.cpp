@@ -21,16 +21,33 @@ void Output::start() {
                  std::strerror(errno));
     return;
   }
+  // A file in memory whose first kWindow bytes are mapped: the model's
+  // writes land at the descriptor's offset, from 0 after every drain, so a
+  // drain that finds the first byte still 0 knows without a system call that
+  // nothing was written.
   int capture = memfd_create("prcmu-run-stdout", MFD_CLOEXEC);
-  if (capture < 0) {
-    FILE* f = std::tmpfile();
-    capture = f != nullptr ? dup(fileno(f)) : -1;
-    if (f != nullptr) std::fclose(f);
+  if (capture >= 0 && ftruncate(capture, static_cast<off_t>(kWindow)) == 0) {
+    void* map = mmap(nullptr, kWindow, PROT_READ | PROT_WRITE, MAP_SHARED, capture, 0);
+    if (map != MAP_FAILED) window_ = static_cast<char*>(map);
   }
-  if (capture < 0 || fcntl(capture, F_SETFL, fcntl(capture, F_GETFL) | O_APPEND) != 0 ||
-      dup2(capture, STDOUT_FILENO) < 0) {
+  if (window_ == nullptr) {
+    // Otherwise a file read back at every drain, opened for appending.
+    if (capture >= 0) close(capture);
+    capture = memfd_create("prcmu-run-stdout", MFD_CLOEXEC);
+    if (capture < 0) {
+      FILE* f = std::tmpfile();
+      capture = f != nullptr ? dup(fileno(f)) : -1;
+      if (f != nullptr) std::fclose(f);
+    }
+    if (capture >= 0 && fcntl(capture, F_SETFL, fcntl(capture, F_GETFL) | O_APPEND) != 0) {
+      close(capture);
+      capture = -1;
+    }
+  }
+  if (capture < 0 || dup2(capture, STDOUT_FILENO) < 0) {
     std::fprintf(stderr, "prcmu-run: cannot capture standard output (%s); expect-trace sees no trace\n",
                  std::strerror(errno));
+    unmap();
     if (capture >= 0) close(capture);
     close(real);
     return;
@@ -38,6 +55,7 @@ void Output::start() {
   FILE* out = fdopen(real, "w");
   if (out == nullptr) {
     dup2(real, STDOUT_FILENO);
+    unmap();
     close(real);
     close(capture);
     return;
@@ -47,6 +65,11 @@ void Output::start() {
   real_fd_ = real;
   capture_fd_ = capture;
   out_ = out;
+}
+
+void Output::unmap() {
+  if (window_ != nullptr) munmap(window_, kWindow);
+  window_ = nullptr;
 }
 
 void Output::set_lost(int err) {
@@ -65,7 +88,7 @@ void Output::finish() {
     check_written();
     return;
   }
-  drain();
+  drain_all();
   if (!partial_.empty()) {
     std::fputs(partial_.c_str(), out_);
     std::fputc('\n', out_);
@@ -76,6 +99,7 @@ void Output::finish() {
   check_written();
   std::fflush(stdout);
   dup2(real_fd_, STDOUT_FILENO);
+  unmap();
   close(capture_fd_);
   capture_fd_ = -1;
   if (std::fclose(out_) != 0) set_lost(errno);  // closes real_fd_; descriptor 1 stays
@@ -88,9 +112,30 @@ void Output::drain() {
     std::fflush(stdout);
     return;
   }
-  char buffer[8192];
   flockfile(stdout);
   std::fflush(stdout);
+  if (window_ == nullptr) {
+    take_appended();
+  } else if (window_[0] != '\0') {
+    take_window();
+  }
+  funlockfile(stdout);
+}
+
+void Output::drain_all() {
+  if (capture_fd_ < 0 || window_ == nullptr) {
+    drain();
+    return;
+  }
+  // Output that begins with a zero byte is found by the offset alone.
+  flockfile(stdout);
+  std::fflush(stdout);
+  take_window();
+  funlockfile(stdout);
+}
+
+void Output::take_appended() {
+  char buffer[8192];
   off_t offset = 0;
   for (;;) {
     const ssize_t n = pread(capture_fd_, buffer, sizeof buffer, offset);
@@ -101,7 +146,27 @@ void Output::drain() {
   }
   if (offset > 0 && ftruncate(capture_fd_, 0) != 0)
     std::fprintf(stderr, "prcmu-run: cannot empty the output capture (%s)\n", std::strerror(errno));
-  funlockfile(stdout);
+}
+
+void Output::take_window() {
+  const off_t end = lseek(capture_fd_, 0, SEEK_CUR);
+  if (end <= 0) return;
+  const size_t in_window = static_cast<size_t>(end) < kWindow ? static_cast<size_t>(end) : kWindow;
+  emit_model_bytes(window_, in_window);
+  // What went past the window is read from the file.
+  char buffer[8192];
+  off_t offset = static_cast<off_t>(kWindow);
+  while (offset < end) {
+    const ssize_t n = pread(capture_fd_, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    emit_model_bytes(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+  std::memset(window_, 0, in_window);
+  if ((static_cast<size_t>(end) > kWindow && ftruncate(capture_fd_, static_cast<off_t>(kWindow)) != 0) ||
+      lseek(capture_fd_, 0, SEEK_SET) != 0)
+    std::fprintf(stderr, "prcmu-run: cannot empty the output capture (%s)\n", std::strerror(errno));
 }
 
 void Output::emit_model_bytes(const char* data, size_t n) {
@@ -134,7 +199,7 @@ void Output::text(const std::string& text) {
 }
 
 std::vector<std::string> Output::take_traces() {
-  drain();
+  drain_all();
   std::vector<std::string> out;
   out.swap(traces_);
   return out;

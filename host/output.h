@@ -4,12 +4,14 @@
 //
 // How the model's traces are seen: the model traces with printf to standard
 // output.  At start the host moves file descriptor 1 onto an in-memory file
-// (opened for appending) and keeps the real standard output for itself.
-// Before every line the host writes, and after every command, it flushes the
-// C library's stdout, takes what the model wrote from that file (under the
-// stdout lock, so a trace written by another thread is neither lost nor cut),
-// empties the file and copies it to the real standard output line by line,
-// keeping each complete line for expect-trace.  Everything runs in the one
+// and keeps the real standard output for itself.  Before every line the host
+// writes, and after every command, it flushes the C library's stdout, takes
+// what the model wrote from that file (under the stdout lock, so a trace
+// written by another thread is neither lost nor cut), empties the file and
+// copies it to the real standard output line by line, keeping each complete
+// line for expect-trace.  The start of the file is mapped into memory, so
+// that finding nothing written costs no system call: most commands of a long
+// scenario trace nothing.  Everything runs in the one
 // simulation thread, so the order on the real output is exactly the order of
 // the calls; nothing is dropped when the model writes a lot between two
 // commands (the file grows, a pipe would block).
@@ -50,8 +52,12 @@ class Output : public zqm_tlm_message::message_if {
   // Text of the host's own, as it is (the JSON catalogue).
   void text(const std::string& text);
 
-  // Takes pending model output now.
+  // Takes pending model output now.  drain() may leave output that begins
+  // with a zero byte for the next drain_all(), which takes everything (it is
+  // called after every command that runs the model but a bus access, before
+  // expect-trace reads and at the end).
   void drain();
+  void drain_all();
 
   // True when a write to standard output failed; the system's reason.  Final
   // after finish(), which flushes everything.
@@ -69,13 +75,22 @@ class Output : public zqm_tlm_message::message_if {
   void error(unsigned int level, int code, const char* text) override;
 
  private:
+  // The mapped start of the capture file.
+  static constexpr size_t kWindow = size_t(1) << 20;
+
   void emit_model_bytes(const char* data, size_t n);
+  // Takes what the model wrote: from a capture opened for appending, or
+  // from the mapped one.
+  void take_appended();
+  void take_window();
+  void unmap();
   // Remembers the first failed write to out_.
   void check_written();
 
   FILE* out_ = stdout;
   int real_fd_ = -1;
   int capture_fd_ = -1;
+  char* window_ = nullptr;
   std::string partial_;
   std::vector<std::string> traces_;
   std::vector<std::string> messages_;

@@ -71,7 +71,12 @@ bool Runner::prepare(const Command& c, Step* step) {
       break;  // taken before the model was built
     case CommandKind::Read:
     case CommandKind::Write:
-      s.bus = model_.bus(c.access.bus);
+      // Mostly the bus of the command before.
+      if (c.access.bus != bus_name_ || bus_ == nullptr) {
+        bus_name_ = c.access.bus;
+        bus_ = model_.bus(c.access.bus);
+      }
+      s.bus = bus_;
       if (s.bus == nullptr) {
         error(c, "unknown bus '" + c.access.bus + "' (buses: " + join_names(model_.bus_names()) + ")");
         return false;
@@ -156,7 +161,10 @@ void Runner::play(const Command& c) {
   Step s;
   if (!prepare(c, &s)) return;
   execute(s);
-  out_.drain();
+  // What the model printed while the command ran goes out before the next
+  // command runs.  An access has taken it already: it prints its own line,
+  // which takes the model's output first, after its last call of the model.
+  if (c.kind != CommandKind::Read && c.kind != CommandKind::Write) out_.drain_all();
 }
 
 void Runner::report_stop() {
@@ -237,22 +245,35 @@ void Runner::access(const Step& s) {
                      : s.bus->read(a.address, a.width_bits, attributes, &value);
   const bool ok = result.isOK();
 
-  std::string line = (write ? "write " : "read ") + a.bus + " " + format_hex(a.address);
-  if (write) line += " " + format_padded(a.value, a.width_bits);
-  std::string got = ok ? (write ? "ok" : format_padded(value, a.width_bits)) : "abort";
-  out_.line(line + " -> " + got);
+  // The line is built in one buffer: a long scenario is mostly accesses.
+  std::string& line = line_;
+  line.assign(write ? "write " : "read ");
+  line += a.bus;
+  line += ' ';
+  append_hex(line, a.address, 1);
+  if (write) {
+    line += ' ';
+    append_hex(line, a.value, a.width_bits / 4);
+  }
+  line += " -> ";
+  const size_t got_at = line.size();
+  if (!ok) line += "abort";
+  else if (write) line += "ok";
+  else append_hex(line, value, a.width_bits / 4);
+  out_.line(line);
+  auto got = [&] { return line.substr(got_at); };
 
   switch (a.expect) {
     case AccessExpect::None:
       break;
     case AccessExpect::Value:
-      if (!ok || value != a.expect_value) fail(c, format_padded(a.expect_value, a.width_bits), got);
+      if (!ok || value != a.expect_value) fail(c, format_padded(a.expect_value, a.width_bits), got());
       break;
     case AccessExpect::Ok:
-      if (!ok) fail(c, "ok", got);
+      if (!ok) fail(c, "ok", got());
       break;
     case AccessExpect::Abort:
-      if (ok) fail(c, "abort", got);
+      if (ok) fail(c, "abort", got());
       break;
   }
 }

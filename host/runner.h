@@ -71,6 +71,9 @@ class Runner {
   StopState& stop_;
   uint64_t units_per_second_;
   unsigned failures_ = 0;
+  std::string line_;  // the access line being built, kept for its buffer
+  std::string bus_name_;          // the bus the last access named,
+  pv::BusMaster* bus_ = nullptr;  // and its master (null: unknown)
 };
 
 }  // namespace prcmu_host
