@@ -394,6 +394,7 @@ int run(int argc, char** argv, Output& output) {
     return true;
   });
   if (!checked) return kExitMalformed;
+  runner.start_play();
 
   model.configure(params);
   model.init();

@@ -92,7 +92,7 @@ void Output::finish() {
   if (!partial_.empty()) {
     std::fputs(partial_.c_str(), out_);
     std::fputc('\n', out_);
-    traces_.push_back(partial_);
+    if (keep_traces_) traces_.push_back(partial_);
     partial_.clear();
   }
   if (std::fflush(out_) != 0) set_lost(errno);
@@ -177,7 +177,7 @@ void Output::emit_model_bytes(const char* data, size_t n) {
     std::fputs(partial_.c_str(), out_);
     std::fputc('\n', out_);
     check_written();
-    traces_.push_back(partial_);
+    if (keep_traces_) traces_.push_back(partial_);
     partial_.clear();
     start = i + 1;
   }
@@ -196,6 +196,16 @@ void Output::text(const std::string& text) {
   std::fputs(text.c_str(), out_);
   if (std::fflush(out_) != 0) set_lost(errno);
   check_written();
+}
+
+void Output::keep_traces(bool keep) {
+  keep_traces_ = keep;
+  if (!keep) std::vector<std::string>().swap(traces_);
+}
+
+void Output::keep_messages(bool keep) {
+  keep_messages_ = keep;
+  if (!keep) std::vector<std::string>().swap(messages_);
 }
 
 std::vector<std::string> Output::take_traces() {
@@ -217,7 +227,7 @@ void Output::warning(unsigned int, const char* text) {
   drain();
   std::fputs(shown.c_str(), out_);
   check_written();
-  messages_.push_back(shown);
+  if (keep_messages_) messages_.push_back(shown);
 }
 
 void Output::error(unsigned int, int, const char* text) {
@@ -226,7 +236,7 @@ void Output::error(unsigned int, int, const char* text) {
   drain();
   std::fputs(shown.c_str(), out_);
   check_written();
-  messages_.push_back(shown);
+  if (keep_messages_) messages_.push_back(shown);
 }
 
 }  // namespace prcmu_host

@@ -69,6 +69,11 @@ class Output : public zqm_tlm_message::message_if {
   // Lines seen since the last take (then emptied).
   std::vector<std::string> take_traces();
   std::vector<std::string> take_messages();
+  // Whether trace lines, and shown warnings and errors, are kept for a take
+  // (from the start: yes).  Turning it off forgets what was kept; a long run
+  // that no check reads then holds none of its lines.
+  void keep_traces(bool keep);
+  void keep_messages(bool keep);
 
   // message_if
   void warning(unsigned int level, const char* text) override;
@@ -94,6 +99,8 @@ class Output : public zqm_tlm_message::message_if {
   std::string partial_;
   std::vector<std::string> traces_;
   std::vector<std::string> messages_;
+  bool keep_traces_ = true;
+  bool keep_messages_ = true;
   bool lost_ = false;
   int lost_errno_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
+
 #include <systemc>
 
 #include "host/values.h"
@@ -153,7 +155,35 @@ bool Runner::prepare(const Command& c, Step* step) {
 
 bool Runner::check(const Command& c) {
   Step s;
-  return prepare(c, &s);
+  if (!prepare(c, &s)) return false;
+  switch (c.kind) {
+    case CommandKind::Run: {
+      // The kernel refuses a run past the end of its time in the middle of
+      // the play: the sum is refused here, before anything is played.
+      const uint64_t end = sc_core::sc_max_time().value();
+      const uint64_t from = std::max(checked_end_, static_cast<uint64_t>(sc_core::sc_time_stamp().value()));
+      if (s.value > end - from)
+        return error(c, "the runs up to this line pass the end of simulated time (" +
+                            format_time(end, units_per_second_) + ")");
+      checked_end_ = from + s.value;
+      break;
+    }
+    case CommandKind::ExpectTrace:
+      ++trace_checks_;
+      break;
+    case CommandKind::ExpectWarning:
+      ++warning_checks_;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Runner::start_play() {
+  planned_ = true;
+  out_.keep_traces(trace_checks_ > 0);
+  out_.keep_messages(warning_checks_ > 0);
 }
 
 void Runner::play(const Command& c) {
@@ -212,6 +242,9 @@ void Runner::execute(const Step& s) {
     case CommandKind::ExpectTrace: {
       const bool warning = c.kind == CommandKind::ExpectWarning;
       const std::vector<std::string> seen = warning ? out_.take_messages() : out_.take_traces();
+      // Once the last check of its kind has read them, no line is kept.
+      if (planned_ && warning && warning_checks_ > 0 && --warning_checks_ == 0) out_.keep_messages(false);
+      if (planned_ && !warning && trace_checks_ > 0 && --trace_checks_ == 0) out_.keep_traces(false);
       bool found = false;
       for (const std::string& line : seen)
         if (line.find(c.text) != std::string::npos) found = true;
