@@ -26,7 +26,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -280,50 +279,43 @@ bool set_parameter(const Model& model, const std::string& name, const std::strin
   return true;
 }
 
-int run(int argc, char** argv, Output& output) {
-  Options options;
-  std::string why;
-  if (!parse_arguments(argc, argv, &options, &why)) {
-    if (why.empty()) {
-      std::fputs(kUsage, stdout);
-      return kExitOk;
-    }
-    std::fprintf(stderr, "prcmu-run: %s\n%s", why.c_str(), kUsage);
-    return kExitMalformed;
+// The message library's output and exit go through the host while the
+// program runs, with the levels the options give; its own interface comes
+// back when the route ends.
+class MessageRoute {
+ public:
+  MessageRoute(const Options& options, Output& output) {
+    zqm_tlm_message::tlm_message::m_global_message_if = &output;
+    zqm_tlm_message::tlm_message::m_exit_function_ptr = &exit_function;
+    unsigned* const levels[4] = {&zqm_tlm_message::tlm_message::m_global_warning_level,
+                                 &zqm_tlm_message::tlm_message::m_global_error_level,
+                                 &zqm_tlm_message::tlm_message::m_exit_error_level,
+                                 &zqm_tlm_message::tlm_message::m_max_error_reports};
+    for (int k = 0; k < 4; ++k)
+      if (options.levels_given[k]) *levels[k] = options.levels[k];
   }
+  ~MessageRoute() {
+    zqm_tlm_message::tlm_message::m_global_message_if = saved_if_;
+    zqm_tlm_message::tlm_message::m_exit_function_ptr = saved_exit_;
+  }
+  MessageRoute(const MessageRoute&) = delete;
+  MessageRoute& operator=(const MessageRoute&) = delete;
 
-  // A stop of the kernel is announced by the host's own line.
-  sc_core::sc_report_handler::set_actions("/OSCI/SystemC: Simulation stopped by user", sc_core::SC_DO_NOTHING);
+ private:
+  zqm_tlm_message::message_if* saved_if_ = zqm_tlm_message::tlm_message::m_global_message_if;
+  void (*saved_exit_)(int) = zqm_tlm_message::tlm_message::m_exit_function_ptr;
+};
 
-  output.start();
-  // The message library goes back to its own interface when the output ends.
-  struct MessageRoute {
-    zqm_tlm_message::message_if* saved_if = zqm_tlm_message::tlm_message::m_global_message_if;
-    void (*saved_exit)(int) = zqm_tlm_message::tlm_message::m_exit_function_ptr;
-    ~MessageRoute() {
-      zqm_tlm_message::tlm_message::m_global_message_if = saved_if;
-      zqm_tlm_message::tlm_message::m_exit_function_ptr = saved_exit;
-    }
-  } message_route;
-  zqm_tlm_message::tlm_message::m_global_message_if = &output;
-  zqm_tlm_message::tlm_message::m_exit_function_ptr = &exit_function;
-  unsigned* const levels[4] = {&zqm_tlm_message::tlm_message::m_global_warning_level,
-                               &zqm_tlm_message::tlm_message::m_global_error_level,
-                               &zqm_tlm_message::tlm_message::m_exit_error_level,
-                               &zqm_tlm_message::tlm_message::m_max_error_reports};
-  for (int k = 0; k < 4; ++k)
-    if (options.levels_given[k]) *levels[k] = options.levels[k];
-  sg::set_stop_handler(&stop_handler);
-
-  // Every file is read and parsed before the model is loaded; its commands
-  // are kept for checking and playing.  Only the param lines are held in
-  // memory.
-  ScenarioSpool spool;
-  std::vector<Command> param_lines;
+// Reads and parses every scenario file before the model is loaded: the
+// commands are kept in `spool` for checking and playing, the param lines in
+// `param_lines`.  False (reported) when a file cannot be read or a line is
+// malformed.
+bool read_scenarios(const Options& options, Output& output, ScenarioSpool& spool, std::vector<Command>& param_lines) {
   std::vector<Command> parsed;
   std::vector<ParseError> errors;
   bool seen_other = false;
   bool malformed = false;
+  std::string why;
   for (const std::string& name : options.scenarios) {
     const std::string shown = name == "-" ? "<stdin>" : name;
     const bool readable = spool.add(
@@ -344,64 +336,57 @@ int run(int argc, char** argv, Output& output) {
         &why);
     if (!readable) {
       output.line("error " + shown + ": cannot read the file (" + why + ")");
-      return kExitMalformed;
+      return false;
     }
   }
-  if (malformed) return kExitMalformed;
-  // The kept commands again, for a later pass; `each` says whether to go on.
-  auto for_each_command = [&](const std::function<bool(const Command&)>& each) { spool.replay(each); };
+  return !malformed;
+}
 
-  Model model;
-  if (!model.load(options.library, &why)) {
-    output.line("error: " + why);
-    return kExitMalformed;
-  }
-  if (options.list_params) output.text(catalogue_json(model));
-  if (options.scenarios.empty()) return kExitOk;
-
-  // Parameters: the scenario's param lines, then -C, which decides.
-  sg::Params params;
-  bool bad = false;
+// The construction parameters: the scenario's param lines, then -C, which
+// decides.  False (every bad one reported) when one is bad.
+bool collect_parameters(const Model& model, const std::vector<Command>& param_lines, const Options& options,
+                        Output& output, sg::Params* params) {
+  bool good = true;
+  std::string why;
   for (const Command& c : param_lines) {
-    if (!set_parameter(model, c.name, c.text, &params, &why)) {
+    if (!set_parameter(model, c.name, c.text, params, &why)) {
       output.line("error " + c.origin.file + ":" + std::to_string(c.origin.line) + ": " + why);
-      bad = true;
+      good = false;
     }
   }
   for (const std::string& s : options.settings) {
     const size_t eq = s.find('=');
     if (eq == std::string::npos || eq == 0) {
       output.line("error: -C " + s + ": expected NAME=VALUE");
-      bad = true;
-    } else if (!set_parameter(model, s.substr(0, eq), s.substr(eq + 1), &params, &why)) {
+      good = false;
+    } else if (!set_parameter(model, s.substr(0, eq), s.substr(eq + 1), params, &why)) {
       output.line("error: -C " + s + ": " + why);
-      bad = true;
+      good = false;
     }
   }
-  if (bad) return kExitMalformed;
+  return good;
+}
 
-  const uint64_t units_per_second = sc_core::sc_time(1, sc_core::SC_SEC).value();
-  Runner runner(model, output, g_stop, units_per_second);
-  if (!model.build(params, [&runner](OutputElement& e) { runner.on_drive(e); }, &why)) {
-    output.line("error: " + why);
-    return kExitMalformed;
-  }
-  for (const std::string& p : model.unbound_ports())
-    std::fprintf(stderr, "prcmu-run: the host binds nothing to %s\n", p.c_str());
+// Checks every kept command against the built model; false when one is bad
+// (each reported).
+bool check_scenario(ScenarioSpool& spool, Runner& runner) {
   bool checked = true;
-  for_each_command([&](const Command& c) {
+  spool.replay([&](const Command& c) {
     if (!runner.check(c)) checked = false;
     return true;
   });
-  if (!checked) return kExitMalformed;
-  runner.start_play();
+  return checked;
+}
 
+// The model's lifecycle around the play of every kept command, up to a stop
+// the model asks for.
+void play_scenario(Model& model, const sg::Params& params, ScenarioSpool& spool, Runner& runner, Output& output) {
   model.configure(params);
   model.init();
   model.interconnect();
   model.reset(0);
   output.drain_all();
-  for_each_command([&](const Command& c) {
+  spool.replay([&](const Command& c) {
     runner.play(c);
     return !g_stop.requested;
   });
@@ -411,6 +396,52 @@ int run(int argc, char** argv, Output& output) {
   output.drain_all();
   model.release();
   output.finish();
+}
+
+int run(int argc, char** argv, Output& output) {
+  Options options;
+  std::string why;
+  if (!parse_arguments(argc, argv, &options, &why)) {
+    if (why.empty()) {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    std::fprintf(stderr, "prcmu-run: %s\n%s", why.c_str(), kUsage);
+    return kExitMalformed;
+  }
+
+  // A stop of the kernel is announced by the host's own line.
+  sc_core::sc_report_handler::set_actions("/OSCI/SystemC: Simulation stopped by user", sc_core::SC_DO_NOTHING);
+  output.start();
+  MessageRoute message_route(options, output);
+  sg::set_stop_handler(&stop_handler);
+
+  ScenarioSpool spool;
+  std::vector<Command> param_lines;
+  if (!read_scenarios(options, output, spool, param_lines)) return kExitMalformed;
+
+  Model model;
+  if (!model.load(options.library, &why)) {
+    output.line("error: " + why);
+    return kExitMalformed;
+  }
+  if (options.list_params) output.text(catalogue_json(model));
+  if (options.scenarios.empty()) return kExitOk;
+
+  sg::Params params;
+  if (!collect_parameters(model, param_lines, options, output, &params)) return kExitMalformed;
+
+  const uint64_t units_per_second = sc_core::sc_time(1, sc_core::SC_SEC).value();
+  Runner runner(model, output, g_stop, units_per_second);
+  if (!model.build(params, [&runner](OutputElement& e) { runner.on_drive(e); }, &why)) {
+    output.line("error: " + why);
+    return kExitMalformed;
+  }
+  for (const std::string& p : model.unbound_ports())
+    std::fprintf(stderr, "prcmu-run: the host binds nothing to %s\n", p.c_str());
+  if (!check_scenario(spool, runner)) return kExitMalformed;
+  runner.start_play();
+  play_scenario(model, params, spool, runner, output);
 
   if (runner.failures() > 0) return kExitFailed;
   if (g_stop.requested) return kExitStopped;
