@@ -1,14 +1,69 @@
 #include "host/output.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace prcmu_host {
+
+namespace {
+
+// The block buffer of the real standard output, and what a crash handler
+// needs to write it out.
+constexpr size_t kOutBuffer = size_t(1) << 16;
+char g_out_buffer[kOutBuffer];
+FILE* volatile g_buffered_out = nullptr;
+volatile int g_buffered_fd = -1;
+
+// A crash of the model (or of the host) writes out what the host had
+// buffered, then ends the program as the signal would have.  Only
+// async-signal-safe calls: the pending count is read from the stream's own
+// fields, and the bytes are at the start of the buffer it was given.
+void flush_at_crash(int sig) {
+  FILE* out = g_buffered_out;
+  const int fd = g_buffered_fd;
+  if (out != nullptr && fd >= 0) {
+    size_t pending = __fpending(out);
+    const char* p = g_out_buffer;
+    while (pending > 0 && pending <= kOutBuffer) {
+      const ssize_t n = write(fd, p, pending);
+      if (n <= 0) break;
+      p += n;
+      pending -= static_cast<size_t>(n);
+    }
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+void catch_crashes(bool on) {
+  for (int sig : kCrashSignals) {
+    struct sigaction action {};
+    action.sa_handler = on ? &flush_at_crash : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = on ? SA_RESETHAND | SA_NODEFER : 0;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+// True when descriptors a and b lead to the same pipe or file, where the
+// order of their lines can be read back (a device such as the null device
+// keeps nothing).
+bool same_file(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino &&
+         !S_ISCHR(sa.st_mode);
+}
+
+}  // namespace
 
 Output::~Output() { finish(); }
 
@@ -60,8 +115,19 @@ void Output::start() {
     close(capture);
     return;
   }
-  // Line by line, so that what was written survives a crash of the model.
-  std::setvbuf(out, nullptr, _IOLBF, 0);
+  // Line by line to a terminal, and where standard error goes to the same
+  // file, so that the two interleave as they were written; otherwise in
+  // blocks, written out before every run of simulated time, at the end, and
+  // when the program crashes.
+  if (isatty(real) || same_file(real, STDERR_FILENO)) {
+    std::setvbuf(out, nullptr, _IOLBF, 0);
+  } else if (g_buffered_out == nullptr && std::setvbuf(out, g_out_buffer, _IOFBF, kOutBuffer) == 0) {
+    g_buffered_fd = real;
+    g_buffered_out = out;
+    catch_crashes(true);
+  } else {
+    std::setvbuf(out, nullptr, _IOLBF, 0);
+  }
   real_fd_ = real;
   capture_fd_ = capture;
   out_ = out;
@@ -70,6 +136,11 @@ void Output::start() {
 void Output::unmap() {
   if (window_ != nullptr) munmap(window_, kWindow);
   window_ = nullptr;
+}
+
+void Output::flush() {
+  if (std::fflush(out_) != 0) set_lost(errno);
+  check_written();
 }
 
 void Output::set_lost(int err) {
@@ -102,6 +173,11 @@ void Output::finish() {
   unmap();
   close(capture_fd_);
   capture_fd_ = -1;
+  if (g_buffered_out == out_) {
+    catch_crashes(false);
+    g_buffered_out = nullptr;
+    g_buffered_fd = -1;
+  }
   if (std::fclose(out_) != 0) set_lost(errno);  // closes real_fd_; descriptor 1 stays
   out_ = stdout;
   real_fd_ = -1;

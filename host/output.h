@@ -20,6 +20,13 @@
 // interface, which this class provides: each is written as "Warning: <text>"
 // or "Error: <text>" after the traces printed before it.
 //
+// The real standard output is written line by line to a terminal or to the
+// file standard error goes to (so that the two interleave as written), and
+// otherwise in blocks: a long scenario of accesses then costs no system call
+// a line.  The blocks are written out before every run of simulated time
+// (flush()), at the end, and by a handler of the crash signals, so that what
+// was written survives a crash of the model.
+//
 // A write to the real standard output that fails (a full disk, a closed
 // descriptor) is remembered with its reason; the program reports it and ends
 // with a status of its own once the output is finished.
@@ -51,6 +58,9 @@ class Output : public zqm_tlm_message::message_if {
   void line(const std::string& text);
   // Text of the host's own, as it is (the JSON catalogue).
   void text(const std::string& text);
+
+  // Writes out what the host has written so far.
+  void flush();
 
   // Takes pending model output now.  drain() may leave output that begins
   // with a zero byte for the next drain_all(), which takes everything (it is

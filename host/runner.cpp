@@ -220,6 +220,7 @@ void Runner::execute(const Step& s) {
       drive(s);
       break;
     case CommandKind::Run:
+      out_.flush();  // what came before is out while the time runs
       sc_core::sc_start(sc_core::sc_time::from_value(s.value));
       break;
     case CommandKind::Reset:
