@@ -26,10 +26,12 @@
 //   (counter peak_kb) stays the same however long it runs.
 //
 // The programs run with their output sent to /dev/null; every iteration
-// starts a fresh process, so the times are wall-clock times.  The host is
-// shared and noisy: by default every benchmark runs as repetitions
-// interleaved with the others, and a figure is taken from the medians.  The
-// figures derived from them are printed after the runs.
+// starts a fresh process, and its time is the CPU time (user and system)
+// the process used, which a busy shared host disturbs far less than the
+// wall-clock time; the in-process benchmarks are taken by their CPU time
+// too.  By default every benchmark runs as repetitions interleaved with the
+// others, and a figure is taken from the medians.  The figures derived from
+// them are printed after the runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,9 +100,15 @@ bool write_file(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// What a finished program used.
+struct Usage {
+  double cpu_seconds = 0;  // user and system
+  long peak_kb = 0;        // peak resident memory
+};
+
 // Runs `program` with `args`, output to /dev/null; its exit status, or -1.
-// `peak_kb`, when given, receives the child's peak resident memory.
-int run_program(const std::string& program, const std::vector<std::string>& args, long* peak_kb = nullptr) {
+// `used`, when given, receives what the child used.
+int run_program(const std::string& program, const std::vector<std::string>& args, Usage* used = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -120,12 +128,17 @@ int run_program(const std::string& program, const std::vector<std::string>& args
     waited = wait4(pid, &status, 0, &usage);
   } while (waited < 0 && errno == EINTR);
   if (waited != pid || !WIFEXITED(status)) return -1;
-  if (peak_kb != nullptr) *peak_kb = usage.ru_maxrss;
+  if (used != nullptr) {
+    used->cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    used->peak_kb = usage.ru_maxrss;
+  }
   return WEXITSTATUS(status);
 }
 
-// Runs `program` with `args` once per iteration; the first repetition of a
-// command first checks that it succeeds.
+// Runs `program` with `args` once per iteration, timed by the CPU time the
+// process used; the first repetition of a command first checks that it
+// succeeds.
 void program_runs(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
   static std::set<std::vector<std::string>> checked;
   std::vector<std::string> key = args;
@@ -137,9 +150,12 @@ void program_runs(benchmark::State& state, const std::string& program, const std
     }
     checked.insert(key);
   }
-  long peak_kb = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(run_program(program, args, &peak_kb));
-  state.counters["peak_kb"] = static_cast<double>(peak_kb);
+  Usage used;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run_program(program, args, &used));
+    state.SetIterationTime(used.cpu_seconds);
+  }
+  state.counters["peak_kb"] = static_cast<double>(used.peak_kb);
 }
 void program(benchmark::State& state, const std::vector<std::string>& args) { program_runs(state, g_runner, args); }
 
@@ -239,18 +255,18 @@ void BM_InProcess_RoutedRead(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Program_Start)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Program_BuildTerminate)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Program_Accesses)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Program_Start)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Program_BuildTerminate)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Program_Accesses)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess_BuildTerminate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess_RoutedRead);
-BENCHMARK(BM_FullModel_Program)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullModel_PlainSystemC)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullModel_Program)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullModel_PlainSystemC)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Long single runs whose figure is a memory size: a few repetitions suffice.
-BENCHMARK(BM_Program_VerboseRun)->Arg(2)->Arg(8)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Program_VerboseRun)->Arg(2)->Arg(8)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps each benchmark's real time per iteration
-// in nanoseconds (the median when repetitions are asked for, else the last
+// Prints the runs as usual and keeps each benchmark's time per iteration in
+// nanoseconds (the median when repetitions are asked for, else the last
 // run).
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
@@ -258,7 +274,10 @@ class FigureReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       const std::string& name = r.run_name.function_name;
-      const double ns = r.GetAdjustedRealTime() * to_ns(r.time_unit);
+      // The programs' time is the manual one (their CPU time), the others'
+      // their CPU time.
+      const bool manual = name.compare(0, 13, "BM_InProcess_") != 0;
+      const double ns = (manual ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime()) * to_ns(r.time_unit);
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
         times[name] = ns;
         medians[name] = true;
@@ -378,7 +397,7 @@ int sc_main(int argc, char** argv) {
   const double busy = get("BM_FullModel_Program");
   const double plain = get("BM_FullModel_PlainSystemC");
   if (busy > 0 && plain > 0) {
-    std::printf("busy scenario, %u ms simulated: model %.0f ms, plain SystemC %.0f ms (%.2f and %.2f simulated s per s)\n",
+    std::printf("busy scenario, %u ms simulated: model %.0f ms, plain SystemC %.0f ms (%.2f and %.2f simulated s per CPU s)\n",
                 kBusyMs, busy / 1e6, plain / 1e6, kBusyMs / (busy / 1e6), kBusyMs / (plain / 1e6));
     std::printf("  model / plain SystemC = %.3f (goal <= 1.10)\n", busy / plain);
   }
