@@ -21,10 +21,18 @@ char g_out_buffer[kOutBuffer];
 FILE* volatile g_buffered_out = nullptr;
 volatile int g_buffered_fd = -1;
 
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
+// The actions in place before the host's, given back afterwards.
+struct sigaction g_previous[kCrashSignalCount];
+volatile bool g_catching = false;
+
 // A crash of the model (or of the host) writes out what the host had
-// buffered, then ends the program as the signal would have.  Only
-// async-signal-safe calls: the pending count is read from the stream's own
-// fields, and the bytes are at the start of the buffer it was given.
+// buffered, then hands the signal to the action that was in place before
+// (the default one ends the program as it would have; a sanitizer's reports
+// the crash).  Only async-signal-safe calls: the pending count is read from
+// the stream's own fields, and the bytes are at the start of the buffer it
+// was given.
 void flush_at_crash(int sig) {
   FILE* out = g_buffered_out;
   const int fd = g_buffered_fd;
@@ -38,20 +46,25 @@ void flush_at_crash(int sig) {
       pending -= static_cast<size_t>(n);
     }
   }
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  for (size_t i = 0; i < kCrashSignalCount; ++i)
+    if (kCrashSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  raise(sig);
 }
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-
 void catch_crashes(bool on) {
-  for (int sig : kCrashSignals) {
-    struct sigaction action {};
-    action.sa_handler = on ? &flush_at_crash : SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = on ? SA_RESETHAND | SA_NODEFER : 0;
-    sigaction(sig, &action, nullptr);
+  if (on == g_catching) return;
+  for (size_t i = 0; i < kCrashSignalCount; ++i) {
+    if (on) {
+      struct sigaction action {};
+      action.sa_handler = &flush_at_crash;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+      sigaction(kCrashSignals[i], &action, &g_previous[i]);
+    } else {
+      sigaction(kCrashSignals[i], &g_previous[i], nullptr);
+    }
   }
+  g_catching = on;
 }
 
 // True when descriptors a and b lead to the same pipe or file, where the

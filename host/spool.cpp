@@ -98,7 +98,8 @@ bool ScenarioSpool::read(void* data, size_t size) { return size == 0 || std::fre
 void ScenarioSpool::keep(const Command& c) {
   open_spool();
   const Access& a = c.access;
-  Record r{};
+  Record r;
+  std::memset(&r, 0, sizeof r);  // the padding is written too
   // The origin of a command is a line of the input being read: the last one.
   r.file = static_cast<uint32_t>(files_.empty() ? 0 : files_.size() - 1);
   r.line = c.origin.line;
