@@ -64,7 +64,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kAccesses = 5000;
+constexpr int kAccesses = 20000;
 constexpr uint64_t kAddress = 0xc00100;  // TCM_PRGM, behind the gate and the filter
 // The simulated time of bench/busy.scn's run line.
 constexpr unsigned kBusyMs = 300;
