@@ -10,15 +10,15 @@ using O = C::Offset;
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("SEC_WATCHDOG");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     append_rows(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
                                               kUnprogrammed));
     // Only the enable bit is stored.
-    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
+    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1).with_mask(0x1));
     append_rows(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
                                               word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
-    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>(), RegAccess::RO));
+    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>()).read_only());
 
     t.ports = {
         bus_port(),
@@ -61,7 +61,7 @@ void C::quiet_outputs() {
 
 uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
-  uint32_t value = kUnlisted;
+  uint32_t value = kNoRegisterRead;
   if (r != nullptr) {
     // The count follows the running counter; otherwise it keeps the last count read.
     if (r->offset == O::SWD_COUNT && counter_control.isSet()) latched_count = counter_control.remaining();
