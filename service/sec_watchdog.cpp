@@ -33,15 +33,9 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::reset_control>("reset_control"),
     };
     t.connections = bus_joins("busslave");
-    const std::vector<ConnectionRow> timers = {
-        {"", "count_clk", 0, "counter_timer", "clk_in", 0},
-        {"", "count_clk", 0, "reset_timer", "clk_in", 0},
-        {"counter_timer", "timer_callback", 0, "", "counter_timer_callback", 0},
-        {"reset_timer", "timer_callback", 0, "", "reset_timer_callback", 0},
-        {"", "counter_control", 0, "counter_timer", "timer_control", 0},
-        {"", "reset_control", 0, "reset_timer", "timer_control", 0},
-    };
-    append_rows(t.connections, timers);
+    // Both timers count count_clk: the initial period, then the reset interval.
+    t.wire(timer_wiring("counter_timer", this_port("count_clk"), "counter_control", "counter_timer_callback"));
+    t.wire(timer_wiring("reset_timer", this_port("count_clk"), "reset_control", "reset_timer_callback"));
     return t;
   }();
   return r;
