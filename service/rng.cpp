@@ -19,7 +19,7 @@ constexpr uint8_t kRunLength = 32;                     // equal bits that raise 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("RNG");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     // The identification registers have no word: a read gives the row's
     // reset value, which no reset restores.
@@ -55,15 +55,7 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("busslave");
-    const std::vector<ConnectionRow> ip = {
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, ip);
-    t.expected = {expect<Component__DeviceState_wr>("ip_state")};
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     return t;
   }();
   return r;
