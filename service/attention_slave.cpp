@@ -1,5 +1,7 @@
 #include "service/attention_slave.h"
 
+#include "common/device_state_wr.h"
+
 namespace PRCMU_NMS {
 
 namespace {
@@ -14,7 +16,7 @@ const char* level_name(sg::Signal::State s) { return s == sg::Signal::Set ? "SET
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("ATTENTION_SLAVE");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     // The read rows are listed in the debug view.  The four write aliases of
     // ACK and of CLEAR, four bytes apart, are strobes whose hook names their
@@ -49,13 +51,7 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("bus_slave");
-    const std::vector<ConnectionRow> ip = {
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, ip);
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
