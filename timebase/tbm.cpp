@@ -80,34 +80,38 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::CLK32KZ_link>("CLK32KZ_link"),
     };
 
-    // 1. the counter to the eight comparators; 2. their interrupts to wake_Up_IRQ
-    for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({"", "counter_value", 0, kCmp[n], "counter_value", 0});
+    // The counter to the eight comparators, their interrupts to wake_Up_IRQ.
+    for (unsigned n = 0; n < kComparators; ++n)
+      t.connections.push_back({"", "counter_value", 0, kCmp[n], "counter_value", 0});
     for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({kCmp[n], "intr", 0, "", "wake_Up_IRQ", n});
-    // 3. the bus
-    for (const ConnectionRow& c : bus_joins()) t.connections.push_back(c);
-    t.connections.insert(t.connections.end(), {
-        // 4. the device state
-        {"", "prcc_kernel_resetn", 0, "ip_state", "resetn", 0},
-        {"", "prcmu_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-        // 5. the clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for TIMER32
+    for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    append_rows(t.connections, bus_joins());
+    // The device state follows the kernel reset and the power; no bus clock.
+    t.wire(device_state_wiring(
+        DeviceStateInputs{}.with_bus_clock(nullptr).with_resetn("prcc_kernel_resetn").with_power("prcmu_power")));
+    // The clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for
+    // TIMER32.  The dividers' ratios are their parameters: they have no rate
+    // to join.  The first two outputs also reach internal links.
+    const ConnectionRow clock_tree[] = {
         {"", "clk_in", 0, "CLK38_4MZ", "clk_in", 0},
         {"", "clk_in", 0, "CLK32KZ", "clk_in", 0},
         {"CLK38_4MZ", "clk_out", 0, "", "CLK38_4MZ_link", 0},
         {"CLK32KZ", "clk_out", 0, "", "CLK32KZ_link", 0},
         {"CLK38_4MZ", "clk_out", 0, "CLK_DIVIDER", "clk_in", 0},
-        {"CLK_DIVIDER", "clk_out", 0, "TIMER", "clk_in", 0},
         {"CLK_DIVIDER", "clk_out", 0, "", "HCLK_DIV_g", 0},
-        {"CLK32KZ", "clk_out", 0, "TIMER32", "clk_in", 0},
-        // 6. the callbacks: TIMER32 as tick 0, TIMER as tick 1
+    };
+    append_rows(t.connections, clock_tree);
+    for (const char* divider : {"CLK38_4MZ", "CLK32KZ", "CLK_DIVIDER"})
+      t.expected.push_back(expect<sg::ClockDivider>(divider));
+    t.wire(timer_wiring("TIMER", child_port("CLK_DIVIDER", "clk_out"), "TIMER_control"));
+    t.wire(timer_wiring("TIMER32", child_port("CLK32KZ", "clk_out"), "TIMER32_control"));
+    // The callbacks reach two elements of one port array (TIMER32 as tick 0,
+    // TIMER as tick 1), which the timer maker's callback by name does not.
+    const ConnectionRow callbacks[] = {
         {"TIMER", "timer_callback", 0, "", "TIMER_callback_handler", kPrimaryTick},
         {"TIMER32", "timer_callback", 0, "", "TIMER_callback_handler", kSleepClockTick},
-        // 7. the timer controls
-        {"", "TIMER_control", 0, "TIMER", "timer_control", 0},
-        {"", "TIMER32_control", 0, "TIMER32", "timer_control", 0},
-    });
-    t.expected = {expect<sg::ClockTimer>("TIMER"), expect<sg::ClockTimer>("TIMER32")};
-    for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    };
+    append_rows(t.connections, callbacks);
     t.bind_ports = &C::bind_ports;
     t.connect_ports = &C::connect_ports;
     return t;
