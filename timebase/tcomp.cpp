@@ -1,5 +1,6 @@
 #include "timebase/tcomp.h"
 
+#include "common/device_state_wr.h"
 #include "timebase/compare_block.h"
 
 namespace PRCMU_NMS {
@@ -45,16 +46,14 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("pvbusslave");
-    t.connections.insert(t.connections.end(), {
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
+    t.wire(device_state_wiring());
+    const ConnectionRow interrupts[] = {
         {"comparator0", "intr", 0, "", "Timer_int_1", 0},
         {"comparator1", "intr", 0, "", "Timer_int_2", 0},
         {"comparator2", "intr", 0, "", "Timer_int_3", 0},
         {"comparator3", "intr", 0, "", "Timer_int_4", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    });
+    };
+    append_rows(t.connections, interrupts);
     for (unsigned k = 0; k < kComparators; ++k) t.expected.push_back(expect<Component__comparator>(kCmp[k]));
     t.connect_ports = &C::connect_ports;
     return t;
