@@ -191,7 +191,7 @@ TEST_F(AssemblyTest, TheGeneratorBehindItsTrustZoneSwitch) {
   IpState::DeviceState::force_for_tests(-1, -1);
 }
 
-// Each connection as the Part lists it, element by element: a value driven at
+// Each connection the assembly makes, element by element: a value driven at
 // the source arrives at the destination.
 TEST_F(AssemblyTest, EveryConnectionCarriesValuesFromSourceToDestination) {
   const ConnectionRow joins[] = {
