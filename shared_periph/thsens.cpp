@@ -43,13 +43,10 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::divider_rate>("divider_rate"),
     };
     t.connections = bus_joins("busslave", "pvbus_s");
-    t.connections.push_back({"", "clk_in", 0, "clock_divider", "clk_in", 0});
-    t.connections.push_back({"clock_divider", "clk_out", 0, "timer", "clk_in", 0});
-    t.connections.push_back({"timer", "timer_callback", 0, "", "timer_callback_handler", 0});
-    t.connections.push_back({"", "timer_control", 0, "timer", "timer_control", 0});
-    t.connections.push_back({"", "divider_rate", 0, "clock_divider", "rate", 0});
-    t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockDivider>("clock_divider"),
-                  expect<sg::ClockTimer>("timer")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The sensor clock: clk_in divided by the rate that THSENS_CLKDIV sets.
+    t.wire(divider_wiring("clock_divider", this_port("clk_in"), "divider_rate"));
+    t.wire(timer_wiring("timer", child_port("clock_divider", "clk_out"), "timer_control", "timer_callback_handler"));
     return t;
   }();
   return r;
