@@ -26,6 +26,21 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   static constexpr NotWorkingGate kNotWorkingGate =
       NotWorkingGate{}.with_text("not enable").with_name(GateName::InstanceName).with_line(GateLine::WithVerbose);
 
+  struct Offset {
+    static constexpr uint32_t PWL_CR = 0x000;
+    static constexpr uint32_t PWL_LVR = 0x004;
+    static constexpr uint32_t PWL_ITCR = 0x080;
+    static constexpr uint32_t PWL_ITOP = 0x088;
+    static constexpr uint32_t PWLPERIPHID0 = 0xFE0;
+    static constexpr uint32_t PWLPERIPHID1 = 0xFE4;
+    static constexpr uint32_t PWLPERIPHID2 = 0xFE8;
+    static constexpr uint32_t PWLPERIPHID3 = 0xFEC;
+    static constexpr uint32_t PWLPCELLID0 = 0xFF0;
+    static constexpr uint32_t PWLPCELLID1 = 0xFF4;
+    static constexpr uint32_t PWLPCELLID2 = 0xFF8;
+    static constexpr uint32_t PWLPCELLID3 = 0xFFC;
+  };
+
   // Ticks from enabling to the first decision, and between decisions.
   static constexpr uint32_t kFirstTicks = 32;
   static constexpr uint32_t kPeriodTicks = 42;
