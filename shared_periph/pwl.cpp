@@ -75,20 +75,13 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::prescaler_rate>("prescaler_rate"),
         P::internal<&C::timer_control>("timer_control"),
     };
-    t.connections = {
-        {"", "CLK32K", 0, "prescaler", "clk_in", 0},
-        {"prescaler", "clk_out", 0, "timer", "clk_in", 0},
-        {"", "prescaler_rate", 0, "prescaler", "rate", 0},
-        {"timer", "timer_callback", 0, "", "timer_callback_handler", 0},
-        {"", "timer_control", 0, "timer", "timer_control", 0},
-    };
+    // The decisions are timed on CLK32K through the prescaler (rate 1:1).
+    t.wire(divider_wiring("prescaler", this_port("CLK32K"), "prescaler_rate"));
+    t.wire(timer_wiring("timer", child_port("prescaler", "clk_out"), "timer_control", "timer_callback_handler"));
     append_rows(t.connections, bus_joins("busslave", "pvbus"));
-    t.connections.push_back({"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0});
-    t.connections.push_back({"", "ip_resetn", 0, "ip_state", "resetn", 0});
-    t.connections.push_back({"", "ip_power", 0, "ip_state", "power", 0});
-    t.connections.push_back({"ip_state", "doreset", 0, "", "doreset", 0});
-    t.expected = {expect<sg::ClockDivider>("prescaler"), expect<sg::ClockTimer>("timer"),
-                  expect<sg::PVBusSlave>("busslave"), expect<Component__DeviceState_wr>("ip_state")};
+    t.expected.push_back(expect<sg::PVBusSlave>("busslave"));
+    // ip_ker_clk feeds nothing: the device state has no kernel clock.
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
