@@ -230,10 +230,11 @@ const ComponentRows<C>& C::rows() {
         device_port(),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    t.connections.push_back({"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0});
-    t.connections.push_back({"", "ip_power", 0, "ip_state", "power", 0});
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The controller has no reset input, and the device state's doreset reaches nothing.
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_resetn(nullptr).with_doreset(nullptr)));
+    // The interrupt output loops back to the interrupt input.
     t.connections.push_back({"", "intr_out", 0, "", "intr_in", 0});
-    t.expected = {expect<Component__DeviceState_wr>("ip_state"), expect<sg::PVBusSlave>("busslave")};
     return t;
   }();
   return r;
