@@ -22,7 +22,7 @@ const char* unit_name(unsigned n) {
 
 // A missing unit answers as a unit answers an offset that names no register.
 pv::Tx_Result no_unit_read(pv::ReadTransaction& tx) {
-  lanes::put_word(tx, Component__SWEDU::kUnlisted, lanes::offset_of(tx));
+  lanes::put_word(tx, Component__SWEDU::kNoRegisterRead, lanes::offset_of(tx));
   return pv::Tx_Result::Done;
 }
 
