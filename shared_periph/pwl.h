@@ -60,7 +60,7 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   // Kept from gpio_trxd; only the trace shows it.
   uint32_t gpio_pwl = 0;
 
-  // ---- ports -------------------------------------------------------------------
+  // ---- published ports (besides pvbus) -----------------------------------------
   PRCMU__Signal PWLOUT;
   PRCMU__ClockSignal CLK32K;
   PRCMU__Frequency ip_bus_clk;
@@ -68,6 +68,9 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   PRCMU__Voltage ip_power;
   PRCMU__Frequency ip_ker_clk;  // reaches nothing
   PRCMU__Value gpio_trxd;
+  // ---- internal ports ----------------------------------------------------------
+  // The timer's callback, the device state's reset request, the prescaler's
+  // rate and the timer's control.
   PRCMU__TimerCallback timer_callback_handler;
   PRCMU__Signal doreset;
   PRCMU__ClockRateControl prescaler_rate;

@@ -55,9 +55,10 @@ class Component__THSENS : public RegisterDevice<Component__THSENS> {
   uint32_t sample_index = 0;
   uint32_t measurement_count = 0;
 
-  // ---- ports -------------------------------------------------------------------
+  // ---- published ports (besides pvbus_s) ---------------------------------------
   PRCMU__ClockSignal clk_in;
   PRCMU__Signal intr;
+  // ---- internal ports: the timer's callback and control, the divider's rate ----
   PRCMU__TimerCallback timer_callback_handler;
   PRCMU__TimerControl timer_control;
   PRCMU__ClockRateControl divider_rate;
