@@ -42,168 +42,150 @@ const ComponentRows<C>& C::rows() {
     };
 
     // Over sixty rows that behaviour does not name one by one: their offsets
-    // stay literal.  A register at N may have a set variant at N + 4 and a
-    // clear variant at N + 8 (<name>S0, <name>C0) that read as the register
-    // and write it through its hook.  A row with_mask_from(&C::reg_mask)
-    // ANDs a write with reg_mask first.
-    t.registers = {
-        word_row(0x000, "IOCTRL_DAT0", 0, word<&C::IOCTRL_DAT0>())
-            .with_reset_from(&C::dat0_reset)
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate)
-            .with_description("IOCTRL data register"),
-        alias_row(0x004, "IOCTRL_DATS0", RegKind::Set, word<&C::IOCTRL_DAT0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate),
-        alias_row(0x008, "IOCTRL_DATC0", RegKind::Clear, word<&C::IOCTRL_DAT0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate),
-        word_row(0x00C, "IOCTRL_LINEIN0", 0, word<&C::IOCTRL_LINEIN0>())
-            .read_only()
-            .with_description("IOCTRL LINEIN value"),
-        word_row(0x010, "IOCTRL_DIR0", 0, word<&C::IOCTRL_DIR0>())
-            .with_reset_from(&C::ioctrl_dir)
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate)
-            .with_description("IOCTRL direction register"),
-        alias_row(0x014, "IOCTRL_DIRS0", RegKind::Set, word<&C::IOCTRL_DIR0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate),
-        alias_row(0x018, "IOCTRL_DIRC0", RegKind::Clear, word<&C::IOCTRL_DIR0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::LineUpdate),
-        word_row(0x020, "IOCTRL_PUP0", 0, word<&C::IOCTRL_PUP0>())
-            .with_reset_from(&C::pup0_reset)
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL pull-up register"),
-        alias_row(0x024, "IOCTRL_PUPS0", RegKind::Set, word<&C::IOCTRL_PUP0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        alias_row(0x028, "IOCTRL_PUPC0", RegKind::Clear, word<&C::IOCTRL_PUP0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        word_row(0x030, "IOCTRL_PDOWN0", 0, word<&C::IOCTRL_PDOWN0>())
-            .with_reset_from(&C::pdown0_reset)
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL pull-down register"),
-        alias_row(0x034, "IOCTRL_PDOWNS0", RegKind::Set, word<&C::IOCTRL_PDOWN0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        alias_row(0x038, "IOCTRL_PDOWNC0", RegKind::Clear, word<&C::IOCTRL_PDOWN0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        word_row(0x040, "IOCTRL_HIMS0", 0, word<&C::IOCTRL_HIMS0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL High level interrupt Mask Set register"),
-        word_row(0x044, "IOCTRL_LIMS0", 0, word<&C::IOCTRL_LIMS0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL Low level interrupt Mask Set register"),
-        word_row(0x048, "IOCTRL_RIMS0", 0, word<&C::IOCTRL_RIMS0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL rising edge interrupt mask set register"),
-        word_row(0x04C, "IOCTRL_FIMS0", 0, word<&C::IOCTRL_FIMS0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL falling edge interrupt mask set register"),
-        word_row(0x050, "IOCTRL_BIMS0", 0, word<&C::IOCTRL_BIMS0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL Both edge interrupt mask set register"),
-        word_row(0x054, "IOCTRL_DIMS0", 0, word<&C::IOCTRL_DIMS0>())
-            .with_reset_from(&C::dim0_reset)
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL Disable interrupt Mask set register"),
-        word_row(0x058, "IOCTRL_IS0", 0, word<&C::IOCTRL_IS0>())
-            .read_only()
-            .with_description("IOCTRL interrupt status register"),
-        word_row(0x05C, "IOCTRL_IC0", 0, word<&C::IOCTRL_IC0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL interrupt clear register"),
-        // The register of function x (index x) hands its 1 bits to function x.
-        word_row(0x060, "IOCTRL_AFSELA0", 0, word<&C::IOCTRL_AFSELA0>())
-            .with_hook(Hook::Alternate)
-            .with_index(0)
-            .with_description("IOCTRL alternate function select A register"),
-        word_row(0x064, "IOCTRL_AFSELB0", 0, word<&C::IOCTRL_AFSELB0>())
-            .with_hook(Hook::Alternate)
-            .with_index(1)
-            .with_description("IOCTRL alternate function select B register"),
-        word_row(0x068, "IOCTRL_AFSELC0", 0, word<&C::IOCTRL_AFSELC0>())
-            .with_hook(Hook::Alternate)
-            .with_index(2)
-            .with_description("IOCTRL alternate function select C register"),
-        word_row(0x06C, "IOCTRL_AFSELD0", 0, word<&C::IOCTRL_AFSELD0>())
-            .with_hook(Hook::Alternate)
-            .with_index(3)
-            .with_description("IOCTRL alternate function select D register"),
-        word_row(0x070, "IOCTRL_AFSELE0", 0, word<&C::IOCTRL_AFSELE0>())
-            .with_hook(Hook::Alternate)
-            .with_index(4)
-            .with_description("IOCTRL alternate function select E register"),
-        word_row(0x074, "IOCTRL_AFSELF0", 0, word<&C::IOCTRL_AFSELF0>())
-            .with_hook(Hook::Alternate)
-            .with_index(5)
-            .with_description("IOCTRL alternate function select F register"),
-        word_row(0x078, "IOCTRL_AFSELG0", 0, word<&C::IOCTRL_AFSELG0>())
-            .with_hook(Hook::Alternate)
-            .with_index(6)
-            .with_description("IOCTRL alternate function select G register"),
-        word_row(0x07C, "IOCTRL_AFSELGPIO0", 0, word<&C::IOCTRL_AFSELGPIO0>())
-            .with_reset_from(&C::afselgpio)
-            .with_mask_from(&C::reg_mask)
-            .with_hook(Hook::GpioSelect)
-            .with_description("IOCTRL alternate function select GPIO register"),
-        word_row(0x080, "IOCTRL_SEC0", 0, word<&C::IOCTRL_SEC0>()).with_description("IOCTRL Secure register"),
-        alias_row(0x084, "IOCTRL_SECS0", RegKind::Set, word<&C::IOCTRL_SEC0>()).read_write(),
-        alias_row(0x088, "IOCTRL_SECC0", RegKind::Clear, word<&C::IOCTRL_SEC0>()).read_write(),
-        word_row(0x090, "IOCTRL_SLPM0", 0, word<&C::IOCTRL_SLPM0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL Sleep Mode register"),
-        alias_row(0x094, "IOCTRL_SLPMS0", RegKind::Set, word<&C::IOCTRL_SLPM0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        alias_row(0x098, "IOCTRL_SLPMC0", RegKind::Clear, word<&C::IOCTRL_SLPM0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        word_row(0x0A0, "IOCTRL_LOWEMI0", 0, word<&C::IOCTRL_LOWEMI0>())
-            .with_mask_from(&C::reg_mask)
-            .with_description("IOCTRL LOWEMI register"),
-        // The set variant of LOWEMI takes every bit, whatever reg_mask holds.
-        alias_row(0x0A4, "IOCTRL_LOWEMIS0", RegKind::Set, word<&C::IOCTRL_LOWEMI0>()).read_write(),
-        alias_row(0x0A8, "IOCTRL_LOWEMIC0", RegKind::Clear, word<&C::IOCTRL_LOWEMI0>())
-            .read_write()
-            .with_mask_from(&C::reg_mask),
-        word_row(0x0B0, "IOCTRL_LOWDRIVE0", 0, word<&C::IOCTRL_LOWDRIVE0>())
-            .with_description("IOCTRL LOWDRIVE register"),
-        alias_row(0x0B4, "IOCTRL_LOWDRIVES0", RegKind::Set, word<&C::IOCTRL_LOWDRIVE0>()).read_write(),
-        alias_row(0x0B8, "IOCTRL_LOWDRIVEC0", RegKind::Clear, word<&C::IOCTRL_LOWDRIVE0>()).read_write(),
-        word_row(0x0C0, "IOCTRL_SPAREA0", 0, word<&C::IOCTRL_SPAREA0>())
-            .with_reset_from(&C::ioctrl_sparea)
-            .with_description("IOCTRL SPAREA register"),
-        alias_row(0x0C4, "IOCTRL_SPAREAS0", RegKind::Set, word<&C::IOCTRL_SPAREA0>()).read_write(),
-        alias_row(0x0C8, "IOCTRL_SPAREAC0", RegKind::Clear, word<&C::IOCTRL_SPAREA0>()).read_write(),
-        word_row(0x0D0, "IOCTRL_SPAREB0", 0, word<&C::IOCTRL_SPAREB0>())
-            .with_reset_from(&C::ioctrl_spareb)
-            .with_description("IOCTRL SPAREB register"),
-        alias_row(0x0D4, "IOCTRL_SPAREBS0", RegKind::Set, word<&C::IOCTRL_SPAREB0>()).read_write(),
-        alias_row(0x0D8, "IOCTRL_SPAREBC0", RegKind::Clear, word<&C::IOCTRL_SPAREB0>()).read_write(),
-        word_row(0x0E0, "IOCTRL_SPAREC0", 0, word<&C::IOCTRL_SPAREC0>())
-            .with_reset_from(&C::ioctrl_sparec)
-            .with_description("IOCTRL SPAREC register"),
-        alias_row(0x0E4, "IOCTRL_SPARECS0", RegKind::Set, word<&C::IOCTRL_SPAREC0>()).read_write(),
-        alias_row(0x0E8, "IOCTRL_SPARECC0", RegKind::Clear, word<&C::IOCTRL_SPAREC0>()).read_write(),
-        word_row(0x0F0, "IOCTRL_SPARED0", 0, word<&C::IOCTRL_SPARED0>())
-            .with_reset_from(&C::ioctrl_spared)
-            .with_description("IOCTRL SPARED register"),
-        alias_row(0x0F4, "IOCTRL_SPAREDS0", RegKind::Set, word<&C::IOCTRL_SPARED0>()).read_write(),
-        alias_row(0x0F8, "IOCTRL_SPAREDC0", RegKind::Clear, word<&C::IOCTRL_SPARED0>()).read_write(),
-        word_row(0x7E8, "IOCTRL_CLKDIV", 0, word<&C::IOCTRL_CLKDIV>())
-            .with_mask(kClkdivBits)
-            .with_hook(Hook::ClockDivider)
-            .with_description("IOCTRL clock divider fact"),
+    // stay literal.  A row with_mask_from(&C::reg_mask) ANDs a write with
+    // reg_mask first.  A register may have a set variant at +4 and a clear
+    // variant at +8, named in its entry: they read as the register and write
+    // it through its hook, the clear variant through the register's run-time
+    // mask, the set variant through `set_variant_mask_from` (none: every bit).
+    struct Register {
+      RegisterRow<C> row;
+      const char* set_variant = nullptr;
+      const char* clear_variant = nullptr;
+      uint32_t C::*set_variant_mask_from = nullptr;
     };
+    const Register registers[] = {
+        {word_row(0x000, "IOCTRL_DAT0", 0, word<&C::IOCTRL_DAT0>())
+             .with_reset_from(&C::dat0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::LineUpdate)
+             .with_description("IOCTRL data register"),
+         "IOCTRL_DATS0", "IOCTRL_DATC0", &C::reg_mask},
+        {word_row(0x00C, "IOCTRL_LINEIN0", 0, word<&C::IOCTRL_LINEIN0>())
+             .read_only()
+             .with_description("IOCTRL LINEIN value")},
+        {word_row(0x010, "IOCTRL_DIR0", 0, word<&C::IOCTRL_DIR0>())
+             .with_reset_from(&C::ioctrl_dir)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::LineUpdate)
+             .with_description("IOCTRL direction register"),
+         "IOCTRL_DIRS0", "IOCTRL_DIRC0", &C::reg_mask},
+        {word_row(0x020, "IOCTRL_PUP0", 0, word<&C::IOCTRL_PUP0>())
+             .with_reset_from(&C::pup0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL pull-up register"),
+         "IOCTRL_PUPS0", "IOCTRL_PUPC0", &C::reg_mask},
+        {word_row(0x030, "IOCTRL_PDOWN0", 0, word<&C::IOCTRL_PDOWN0>())
+             .with_reset_from(&C::pdown0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL pull-down register"),
+         "IOCTRL_PDOWNS0", "IOCTRL_PDOWNC0", &C::reg_mask},
+        {word_row(0x040, "IOCTRL_HIMS0", 0, word<&C::IOCTRL_HIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL High level interrupt Mask Set register")},
+        {word_row(0x044, "IOCTRL_LIMS0", 0, word<&C::IOCTRL_LIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Low level interrupt Mask Set register")},
+        {word_row(0x048, "IOCTRL_RIMS0", 0, word<&C::IOCTRL_RIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL rising edge interrupt mask set register")},
+        {word_row(0x04C, "IOCTRL_FIMS0", 0, word<&C::IOCTRL_FIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL falling edge interrupt mask set register")},
+        {word_row(0x050, "IOCTRL_BIMS0", 0, word<&C::IOCTRL_BIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Both edge interrupt mask set register")},
+        {word_row(0x054, "IOCTRL_DIMS0", 0, word<&C::IOCTRL_DIMS0>())
+             .with_reset_from(&C::dim0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Disable interrupt Mask set register")},
+        {word_row(0x058, "IOCTRL_IS0", 0, word<&C::IOCTRL_IS0>())
+             .read_only()
+             .with_description("IOCTRL interrupt status register")},
+        {word_row(0x05C, "IOCTRL_IC0", 0, word<&C::IOCTRL_IC0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL interrupt clear register")},
+        // The register of function x (index x) hands its 1 bits to function x.
+        {word_row(0x060, "IOCTRL_AFSELA0", 0, word<&C::IOCTRL_AFSELA0>())
+             .with_hook(Hook::Alternate)
+             .with_index(0)
+             .with_description("IOCTRL alternate function select A register")},
+        {word_row(0x064, "IOCTRL_AFSELB0", 0, word<&C::IOCTRL_AFSELB0>())
+             .with_hook(Hook::Alternate)
+             .with_index(1)
+             .with_description("IOCTRL alternate function select B register")},
+        {word_row(0x068, "IOCTRL_AFSELC0", 0, word<&C::IOCTRL_AFSELC0>())
+             .with_hook(Hook::Alternate)
+             .with_index(2)
+             .with_description("IOCTRL alternate function select C register")},
+        {word_row(0x06C, "IOCTRL_AFSELD0", 0, word<&C::IOCTRL_AFSELD0>())
+             .with_hook(Hook::Alternate)
+             .with_index(3)
+             .with_description("IOCTRL alternate function select D register")},
+        {word_row(0x070, "IOCTRL_AFSELE0", 0, word<&C::IOCTRL_AFSELE0>())
+             .with_hook(Hook::Alternate)
+             .with_index(4)
+             .with_description("IOCTRL alternate function select E register")},
+        {word_row(0x074, "IOCTRL_AFSELF0", 0, word<&C::IOCTRL_AFSELF0>())
+             .with_hook(Hook::Alternate)
+             .with_index(5)
+             .with_description("IOCTRL alternate function select F register")},
+        {word_row(0x078, "IOCTRL_AFSELG0", 0, word<&C::IOCTRL_AFSELG0>())
+             .with_hook(Hook::Alternate)
+             .with_index(6)
+             .with_description("IOCTRL alternate function select G register")},
+        {word_row(0x07C, "IOCTRL_AFSELGPIO0", 0, word<&C::IOCTRL_AFSELGPIO0>())
+             .with_reset_from(&C::afselgpio)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::GpioSelect)
+             .with_description("IOCTRL alternate function select GPIO register")},
+        {word_row(0x080, "IOCTRL_SEC0", 0, word<&C::IOCTRL_SEC0>()).with_description("IOCTRL Secure register"),
+         "IOCTRL_SECS0", "IOCTRL_SECC0"},
+        {word_row(0x090, "IOCTRL_SLPM0", 0, word<&C::IOCTRL_SLPM0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Sleep Mode register"),
+         "IOCTRL_SLPMS0", "IOCTRL_SLPMC0", &C::reg_mask},
+        // The set variant of LOWEMI takes every bit, whatever reg_mask holds.
+        {word_row(0x0A0, "IOCTRL_LOWEMI0", 0, word<&C::IOCTRL_LOWEMI0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL LOWEMI register"),
+         "IOCTRL_LOWEMIS0", "IOCTRL_LOWEMIC0"},
+        {word_row(0x0B0, "IOCTRL_LOWDRIVE0", 0, word<&C::IOCTRL_LOWDRIVE0>())
+             .with_description("IOCTRL LOWDRIVE register"),
+         "IOCTRL_LOWDRIVES0", "IOCTRL_LOWDRIVEC0"},
+        {word_row(0x0C0, "IOCTRL_SPAREA0", 0, word<&C::IOCTRL_SPAREA0>())
+             .with_reset_from(&C::ioctrl_sparea)
+             .with_description("IOCTRL SPAREA register"),
+         "IOCTRL_SPAREAS0", "IOCTRL_SPAREAC0"},
+        {word_row(0x0D0, "IOCTRL_SPAREB0", 0, word<&C::IOCTRL_SPAREB0>())
+             .with_reset_from(&C::ioctrl_spareb)
+             .with_description("IOCTRL SPAREB register"),
+         "IOCTRL_SPAREBS0", "IOCTRL_SPAREBC0"},
+        {word_row(0x0E0, "IOCTRL_SPAREC0", 0, word<&C::IOCTRL_SPAREC0>())
+             .with_reset_from(&C::ioctrl_sparec)
+             .with_description("IOCTRL SPAREC register"),
+         "IOCTRL_SPARECS0", "IOCTRL_SPARECC0"},
+        {word_row(0x0F0, "IOCTRL_SPARED0", 0, word<&C::IOCTRL_SPARED0>())
+             .with_reset_from(&C::ioctrl_spared)
+             .with_description("IOCTRL SPARED register"),
+         "IOCTRL_SPAREDS0", "IOCTRL_SPAREDC0"},
+        {word_row(0x7E8, "IOCTRL_CLKDIV", 0, word<&C::IOCTRL_CLKDIV>())
+             .with_mask(kClkdivBits)
+             .with_hook(Hook::ClockDivider)
+             .with_description("IOCTRL clock divider fact")},
+    };
+    for (const Register& entry : registers) {
+      const RegisterRow<C>& row = entry.row;
+      t.registers.push_back(row);
+      if (entry.set_variant == nullptr) continue;
+      t.registers.push_back(alias_row(row.offset + 4, entry.set_variant, RegKind::Set, row.word)
+                                .read_write()
+                                .with_mask_from(entry.set_variant_mask_from)
+                                .with_hook(row.hook));
+      t.registers.push_back(alias_row(row.offset + 8, entry.clear_variant, RegKind::Clear, row.word)
+                                .read_write()
+                                .with_mask_from(row.mask_from)
+                                .with_hook(row.hook));
+    }
     // Identification: constants, read only, without a word of their own: a
     // read returns the row's reset value.
     const struct {
