@@ -139,31 +139,18 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::clk_t_rate>("clk_t_rate"),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    const std::vector<ConnectionRow> inside = {
-        {"", "clock", 0, "clk_ck_divider", "clk_in", 0},
-        {"", "clock", 0, "clk_t_divider", "clk_in", 0},
-        {"", "clock", 0, "timer_wk", "clk_in", 0},
-        {"clk_ck_divider", "clk_out", 0, "timer_ck", "clk_in", 0},
-        {"clk_t_divider", "clk_out", 0, "timer_t", "clk_in", 0},
-        {"", "clk_ck_rate", 0, "clk_ck_divider", "rate", 0},
-        {"", "clk_t_rate", 0, "clk_t_divider", "rate", 0},
-        {"", "timer_ck_control", 0, "timer_ck", "timer_control", 0},
-        {"", "timer_t_control", 0, "timer_t", "timer_control", 0},
-        {"", "timer_wk_control", 0, "timer_wk", "timer_control", 0},
-        {"timer_ck", "timer_callback", 0, "", "timer_callback_handler", 0},
-        {"timer_t", "timer_callback", 0, "", "timert_callback_handler", 0},
-        {"timer_wk", "timer_callback", 0, "", "timerwk_callback_handler", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("busslave"),       expect<sg::ClockTimer>("timer_ck"),
-                  expect<sg::ClockTimer>("timer_t"),         expect<sg::ClockTimer>("timer_wk"),
-                  expect<sg::ClockDivider>("clk_ck_divider"), expect<sg::ClockDivider>("clk_t_divider"),
-                  expect<Component__DeviceState_wr>("ip_state")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The clockwatch's timer counts clock divided by RTC_CTCR's trim + 1, the
+    // pattern timer counts clock through a divider kept at 1:1, and the
+    // wake-up timer counts clock itself.
+    t.wire(divider_wiring("clk_ck_divider", this_port("clock"), "clk_ck_rate"));
+    t.wire(divider_wiring("clk_t_divider", this_port("clock"), "clk_t_rate"));
+    t.wire(timer_wiring("timer_ck", child_port("clk_ck_divider", "clk_out"), "timer_ck_control",
+                        "timer_callback_handler"));
+    t.wire(timer_wiring("timer_t", child_port("clk_t_divider", "clk_out"), "timer_t_control",
+                        "timert_callback_handler"));
+    t.wire(timer_wiring("timer_wk", this_port("clock"), "timer_wk_control", "timerwk_callback_handler"));
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     return t;
   }();
   return r;
