@@ -50,20 +50,11 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    const std::vector<ConnectionRow> inside = {
-        {"", "clock", 0, "clk_divider", "clk_in", 0},
-        {"clk_divider", "clk_out", 0, "timer", "clk_in", 0},
-        {"", "rate", 0, "clk_divider", "rate", 0},
-        {"", "timer_control", 0, "timer", "timer_control", 0},
-        {"timer", "timer_callback", 0, "", "timer_callback", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockTimer>("timer"),
-                  expect<sg::ClockDivider>("clk_divider"), expect<Component__DeviceState_wr>("ip_state")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The timer counts clock divided by RTT_CTCR + 1.
+    t.wire(divider_wiring("clk_divider", this_port("clock"), "rate"));
+    t.wire(timer_wiring("timer", child_port("clk_divider", "clk_out"), "timer_control", "timer_callback"));
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
