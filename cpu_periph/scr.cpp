@@ -178,21 +178,19 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::bus_slave_control>("bus_slave_control"),
     };
     t.connections = bus_joins("bus_slave");
-    const std::vector<ConnectionRow> inside = {
-        {"", "bus_slave_control", 0, "bus_slave", "control", 0},
-        {"", "clk_32k", 0, "Clock_10_Divider", "clk_in", 0},
-        {"Clock_10_Divider", "clk_out", 0, "secure_watchdog", "clk_in", 0},
-        {"", "secure_watchdog_control", 0, "secure_watchdog", "timer_control", 0},
-        {"secure_watchdog", "timer_callback", 0, "", "secure_watchdog_callback", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("bus_slave"), expect<sg::ClockTimer>("secure_watchdog"),
-                  expect<sg::ClockDivider>("Clock_10_Divider"), expect<Component__DeviceState_wr>("ip_state")};
+    // Init gives the bus slave its access range through its control port.
+    t.connections.push_back({"", "bus_slave_control", 0, "bus_slave", "control", 0});
+    t.expected = {expect<sg::PVBusSlave>("bus_slave")};
+    // The watchdog counts clk_32k divided by the divider's ratio, which its
+    // filter fixes: with no rate port to join, the divider's one join is
+    // written here rather than by the shared divider maker, which joins one.
+    t.connections.push_back({"", "clk_32k", 0, "Clock_10_Divider", "clk_in", 0});
+    t.expected.push_back(expect<sg::ClockDivider>("Clock_10_Divider"));
+    t.wire(timer_wiring("secure_watchdog", child_port("Clock_10_Divider", "clk_out"), "secure_watchdog_control",
+                        "secure_watchdog_callback"));
+    // The device state gates no bus access: it asks for the own reset, and a
+    // watchdog expiry resets the platform only while it fully works.
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     t.connect_ports = &C::connect_ports;
     return t;
   }();

@@ -233,6 +233,9 @@ class Component__SCR : public RegisterDevice<Component__SCR> {
   uint32_t& read_lock_of(unsigned w);
   uint32_t& write_lock_of(unsigned w);
 
+  // The device-state child, looked up once the children are joined.  The
+  // SCR declares no not-working gate (its bus accesses are never refused by
+  // the state), so it asks the child itself rather than fully_working().
   Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
