@@ -8,6 +8,7 @@ namespace {
 
 using C = Component__RTC;
 using O = C::Offset;
+using P = Ports<C>;
 
 // The words at 0xFE0, 0xFE4, ... 0xFFC.
 constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x28, 0x00, 0x0D, 0xF0, 0x05, 0xB1};
@@ -63,7 +64,6 @@ uint32_t next_bcd_year(uint32_t v) {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};

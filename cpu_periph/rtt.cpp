@@ -9,6 +9,7 @@ namespace {
 
 using C = Component__RTT;
 using O = C::Offset;
+using P = Ports<C>;
 using zqm_tlm_message::tlm_message;
 
 // The words at 0xFE0, 0xFE4, ... 0xFFC.
@@ -20,7 +21,6 @@ constexpr unsigned int kWarningLevel = 1;
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"rtt_cr_init", &C::rtt_cr_init}};

@@ -17,6 +17,7 @@ namespace {
 
 using C = Component__SCR;
 using O = C::Offset;
+using P = Ports<C>;
 using zqm_tlm_message::tlm_message;
 
 // What a bus read of a fuse word it may not see returns, and what a bus read
@@ -92,7 +93,6 @@ class FuseLoader : public fuse_file::Handler {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"filename", &C::filename}, {"error_level", &C::error_level}, {"verbose", &C::verbose},
