@@ -182,10 +182,8 @@ const ComponentRows<C>& C::rows() {
     t.connections.push_back({"", "bus_slave_control", 0, "bus_slave", "control", 0});
     t.expected = {expect<sg::PVBusSlave>("bus_slave")};
     // The watchdog counts clk_32k divided by the divider's ratio, which its
-    // filter fixes: with no rate port to join, the divider's one join is
-    // written here rather than by the shared divider maker, which joins one.
-    t.connections.push_back({"", "clk_32k", 0, "Clock_10_Divider", "clk_in", 0});
-    t.expected.push_back(expect<sg::ClockDivider>("Clock_10_Divider"));
+    // filter fixes: the divider has no rate port.
+    t.wire(divider_wiring("Clock_10_Divider", this_port("clk_32k")));
     t.wire(timer_wiring("secure_watchdog", child_port("Clock_10_Divider", "clk_out"), "secure_watchdog_control",
                         "secure_watchdog_callback"));
     // The device state gates no bus access: it asks for the own reset, and a

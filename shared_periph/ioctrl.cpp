@@ -198,7 +198,7 @@ const ComponentRows<C>& C::rows() {
         {0xFF8, "IOCTRL_CELLID2", 0x05},   {0xFFC, "IOCTRL_CELLID3", 0xB1},
     };
     for (const auto& id : identification)
-      t.registers.push_back(word_row(id.offset, id.name, id.value, WordRef<C>{}).read_only());
+      t.registers.push_back(strobe_row<C>(id.offset, id.name).read_only().with_reset_value(id.value));
 
     t.ports = {
         P::master<&C::ioctrl_alternate>("ioctrl_alternate"),

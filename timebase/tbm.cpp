@@ -92,26 +92,21 @@ const ComponentRows<C>& C::rows() {
     // The clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for
     // TIMER32.  The dividers' ratios are their parameters: they have no rate
     // to join.  The first two outputs also reach internal links.
-    const ConnectionRow clock_tree[] = {
-        {"", "clk_in", 0, "CLK38_4MZ", "clk_in", 0},
-        {"", "clk_in", 0, "CLK32KZ", "clk_in", 0},
+    t.wire(divider_wiring("CLK38_4MZ", this_port("clk_in")));
+    t.wire(divider_wiring("CLK32KZ", this_port("clk_in")));
+    t.wire(divider_wiring("CLK_DIVIDER", child_port("CLK38_4MZ", "clk_out")));
+    const ConnectionRow links[] = {
         {"CLK38_4MZ", "clk_out", 0, "", "CLK38_4MZ_link", 0},
         {"CLK32KZ", "clk_out", 0, "", "CLK32KZ_link", 0},
-        {"CLK38_4MZ", "clk_out", 0, "CLK_DIVIDER", "clk_in", 0},
         {"CLK_DIVIDER", "clk_out", 0, "", "HCLK_DIV_g", 0},
     };
-    append_rows(t.connections, clock_tree);
-    for (const char* divider : {"CLK38_4MZ", "CLK32KZ", "CLK_DIVIDER"})
-      t.expected.push_back(expect<sg::ClockDivider>(divider));
-    t.wire(timer_wiring("TIMER", child_port("CLK_DIVIDER", "clk_out"), "TIMER_control"));
-    t.wire(timer_wiring("TIMER32", child_port("CLK32KZ", "clk_out"), "TIMER32_control"));
-    // The callbacks reach two elements of one port array (TIMER32 as tick 0,
-    // TIMER as tick 1), which the timer maker's callback by name does not.
-    const ConnectionRow callbacks[] = {
-        {"TIMER", "timer_callback", 0, "", "TIMER_callback_handler", kPrimaryTick},
-        {"TIMER32", "timer_callback", 0, "", "TIMER_callback_handler", kSleepClockTick},
-    };
-    append_rows(t.connections, callbacks);
+    append_rows(t.connections, links);
+    // The two timers signal two elements of one port array: TIMER32 tick 0,
+    // TIMER tick 1.
+    t.wire(timer_wiring("TIMER", child_port("CLK_DIVIDER", "clk_out"), "TIMER_control",
+                        this_port("TIMER_callback_handler", kPrimaryTick)));
+    t.wire(timer_wiring("TIMER32", child_port("CLK32KZ", "clk_out"), "TIMER32_control",
+                        this_port("TIMER_callback_handler", kSleepClockTick)));
     t.bind_ports = &C::bind_ports;
     t.connect_ports = &C::connect_ports;
     return t;
