@@ -1,11 +1,7 @@
 // Every component class of the model, for the factories: the header of each
-// type that is modelled, and a placeholder for each type that is not yet.  A
-// type listed both ways, or neither, does not build.
+// type.  A type missing here does not build.
 #pragma once
 
-#include "catalogue/placeholders.h"
-
-// Modelled types.
 #include "clock_reset/pmb.h"
 #include "clock_reset/prcmu_clkctrl.h"
 #include "clock_reset/prcmu_reset_ctrl.h"
@@ -36,5 +32,3 @@
 #include "top/prcmu.h"
 #include "wakeup/swedu.h"
 #include "wakeup/swedu_ss.h"
-
-// Types not modelled yet: none.

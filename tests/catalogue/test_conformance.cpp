@@ -8,7 +8,6 @@
 
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "catalogue/catalogue_data.h"
@@ -18,11 +17,6 @@
 
 namespace PRCMU_NMS {
 namespace {
-
-template <class T, class = void>
-struct is_placeholder : std::false_type {};
-template <class T>
-struct is_placeholder<T, std::void_t<decltype(T::kPlaceholder)>> : std::true_type {};
 
 template <class C>
 void check_ports(C& c) {
@@ -77,26 +71,24 @@ void check_type(const char* type, FactoryFn factory) {
   EXPECT_STREQ(C::rows().type, type);
   check_ports(*c);
 
-  if constexpr (!is_placeholder<C>::value) {
-    std::set<std::string> bound;
-    for (const auto& b : C::rows().params) bound.insert(b.name);
-    std::set<std::string> published;
-    for (size_t i = 0; i < t->param_count; ++i) published.insert(t->params[i].name);
-    if (t->publishes) {
-      EXPECT_EQ(bound, published);
-    } else {
-      EXPECT_TRUE(published.empty());
+  std::set<std::string> bound;
+  for (const auto& b : C::rows().params) bound.insert(b.name);
+  std::set<std::string> published;
+  for (size_t i = 0; i < t->param_count; ++i) published.insert(t->params[i].name);
+  if (t->publishes) {
+    EXPECT_EQ(bound, published);
+  } else {
+    EXPECT_TRUE(published.empty());
+  }
+  for (const std::string& name : bound)
+    EXPECT_EQ(c->paramNameToParamAccessFuncID(name) & 0xF0000000u, 0x10000000u) << name;
+  std::set<std::pair<uint32_t, bool>> served;
+  for (const auto& r : C::rows().registers) {
+    if (r.readable()) {
+      EXPECT_TRUE(served.insert({r.offset, false}).second) << r.name << " read";
     }
-    for (const std::string& name : bound)
-      EXPECT_EQ(c->paramNameToParamAccessFuncID(name) & 0xF0000000u, 0x10000000u) << name;
-    std::set<std::pair<uint32_t, bool>> served;
-    for (const auto& r : C::rows().registers) {
-      if (r.readable()) {
-        EXPECT_TRUE(served.insert({r.offset, false}).second) << r.name << " read";
-      }
-      if (r.writable()) {
-        EXPECT_TRUE(served.insert({r.offset, true}).second) << r.name << " write";
-      }
+    if (r.writable()) {
+      EXPECT_TRUE(served.insert({r.offset, true}).second) << r.name << " write";
     }
   }
   delete obj;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalogue/factories.h"
-#include "catalogue/placeholders.h"
 #include "catalogue/skeleton.h"
 #include "common/or_gate8.h"
 #include "tests/support/harness.h"
@@ -207,15 +206,6 @@ class Component__Fused : public Skeleton<Component__Fused> {
   std::string filename, filename_before_last_write;
   uint32_t error_level = 0, value = 0;
   bool verbose = false;
-};
-
-// A stand-in on the placeholder base for a catalogue type with a text and an
-// integer parameter.
-class Component__StandIn final : public Placeholder<Component__StandIn> {
- public:
-  static constexpr const char* kClassName = "Component__StandIn";
-  static constexpr const char* kType = "THSENS";
-  using Placeholder::Placeholder;
 };
 
 class SkeletonTest : public ::testing::Test {
@@ -668,35 +658,6 @@ TEST_F(SkeletonTest, ViewReadsAndWritesTheComponentsMembers) {
   EXPECT_STREQ(map[0].name, "ETFR");
   EXPECT_EQ(map[0].identifier, 0u);
   gate_host.terminate();
-}
-
-TEST_F(SkeletonTest, PlaceholderReachesEachParameterOnlyThroughAccessorsOfItsKind) {
-  sg::Params p;
-  p["verbose"] = "2";
-  p["filename"] = "in.txt";
-  auto s_owner = make<Component__StandIn>("s", &context, p);
-  Component__StandIn& s = *s_owner;
-  int64_t v = 0;
-  EXPECT_EQ(s.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
-  EXPECT_EQ(v, 2);
-  std::string t;
-  EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
-  EXPECT_EQ(t, "in.txt");
-  harness::TraceCapture traces;
-  const int64_t one = 1;
-  EXPECT_EQ(s.parameter_write_func(0x10000009, &one), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(s.parameter_read_func(0x10000009, &v), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(s.parameter_write_string_func(0x10000006, "x"), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(s.parameter_read_string_func(0x10000006, t), eslapi::CADI_STATUS_GeneralError);
-  EXPECT_EQ(traces.text(),
-            "error: Component__StandIn::parameter_write_func: undefined parameter id '0x10000009'\n"
-            "error: Component__StandIn::parameter_read_func: undefined parameter id '0x10000009'\n"
-            "error: Component__StandIn::parameter_write_string_func: undefined parameter id '0x10000006'\n"
-            "error: Component__StandIn::parameter_read_string_func: undefined parameter id '0x10000006'\n");
-  EXPECT_EQ(s.parameter_read_func(0x10000006, &v), eslapi::CADI_STATUS_OK);
-  EXPECT_EQ(v, 2);
-  EXPECT_EQ(s.parameter_read_string_func(0x10000009, t), eslapi::CADI_STATUS_OK);
-  EXPECT_EQ(t, "in.txt");
 }
 
 // Ports as rows: members (a single port and an array) with their behaviours

@@ -88,8 +88,7 @@ TEST_F(TopLifecycle, TheMemoriesGetTheirSizesWhateverTheHostGives) {
 }
 
 TEST_F(TopLifecycle, PrcmuP2IsCreatedWithTheTopStartValues) {
-  // The assembly keeps the values it was created with, whether it is modelled
-  // yet or still stands as a placeholder that stores its catalogue parameters.
+  // The assembly keeps the values it was created with.
   struct Case {
     sg::Params params;
     int64_t prcmu_start, ca53x4_start, sass_start;
