@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/pv_components.h"
 #include "shared_periph/thsens_input.h"
 
 namespace PRCMU_NMS {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "catalogue/skeleton.h"
 #include "common/or_gate8.h"
+#include "model/factories.h"
 #include "tests/support/harness.h"
 #include "platform/sg_diag.h"
 

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/components.h"
-#include "tests/top/top_fixture.h"
+#include "common/ramdevice_fm.h"
+#include "common/stub_fm.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "service/prcmu_p1.h"
+#include "shared_periph/prcmu_p2.h"
 #include "tests/support/harness.h"
+#include "tests/top/top_fixture.h"
 
 namespace top_test {
 namespace {
