@@ -6,9 +6,12 @@
 // port, child or window target that does not exist is reported).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_data.h"
 #include "clock_reset/pmb.h"
@@ -47,18 +50,57 @@
 namespace PRCMU_NMS {
 namespace {
 
+// What the checks need of a type's class, read through the class once so that
+// the checks themselves are compiled once for all types: the rows, and what
+// the component answers as that class.
+struct PortFacts {
+  const char* name;
+  sg::PortDirection direction;
+  bool array;
+  unsigned count;
+  std::vector<sg::Port*> members;  // the member port of each element; empty for an owned port
+  PortProto owned_protocol;
+};
+struct RegisterFacts {
+  const char* name;
+  uint32_t offset;
+  bool readable;
+  bool writable;
+};
+struct ClassFacts {
+  bool of_class = false;  // the object is of the type's class; nothing else is filled otherwise
+  const char* rows_type = nullptr;
+  std::vector<PortFacts> published;  // the published port rows, in row order
+  std::vector<std::pair<std::string, uint32_t>> bound;  // each parameter binding and its accessor id
+  std::vector<RegisterFacts> registers;
+};
+
 template <class C>
-void check_ports(C& c) {
-  const auto& rows = C::rows().ports;
-  std::vector<const PortRow<C>*> published;
-  for (const auto& r : rows)
-    if (r.published) published.push_back(&r);
+ClassFacts facts_of(sg::ComponentBase* obj) {
+  ClassFacts f;
+  C* c = dynamic_cast<C*>(obj);
+  if (c == nullptr) return f;
+  f.of_class = true;
+  f.rows_type = C::rows().type;
+  for (const auto& r : C::rows().ports) {
+    if (!r.published) continue;
+    PortFacts p{r.name, r.direction, r.array, r.count, {}, r.owned_protocol};
+    if (r.member != nullptr)
+      for (unsigned k = 0; k < r.count; ++k) p.members.push_back(r.member(*c, k));
+    f.published.push_back(std::move(p));
+  }
+  for (const auto& b : C::rows().params) f.bound.emplace_back(b.name, c->paramNameToParamAccessFuncID(b.name));
+  for (const auto& r : C::rows().registers) f.registers.push_back({r.name, r.offset, r.readable(), r.writable()});
+  return f;
+}
+
+void check_ports(const sg::ComponentBase& c, const std::vector<PortFacts>& published) {
   // The component's own "$control" comes first, then the rows in order.
   const std::vector<sg::PublishedPort>& ports = c.publishedPorts();
   ASSERT_EQ(ports.size(), published.size() + 1);
   EXPECT_EQ(ports[0].name, "$control");
   for (size_t i = 0; i < published.size(); ++i) {
-    const PortRow<C>& r = *published[i];
+    const PortFacts& r = published[i];
     const sg::PublishedPort& p = ports[i + 1];
     SCOPED_TRACE(r.name);
     EXPECT_EQ(p.name, r.name);
@@ -68,8 +110,8 @@ void check_ports(C& c) {
     for (unsigned k = 0; k < r.count; ++k) {
       ASSERT_NE(p.elements[k], nullptr) << k;
       EXPECT_EQ(p.protocol, p.elements[k]->protocol());
-      if (r.member != nullptr) {
-        EXPECT_EQ(p.elements[k], r.member(c, k)) << k;
+      if (!r.members.empty()) {
+        EXPECT_EQ(p.elements[k], r.members[k]) << k;
       } else {
         const std::unique_ptr<sg::Port> fresh = make_protocol_port(r.owned_protocol);
         EXPECT_STREQ(p.elements[k]->protocol(), fresh->protocol()) << k;
@@ -78,8 +120,7 @@ void check_ports(C& c) {
   }
 }
 
-template <class C>
-void check_type(const char* type, FactoryFn factory) {
+void check_type(const char* type, FactoryFn factory, ClassFacts (*facts_of_class)(sg::ComponentBase*)) {
   SCOPED_TRACE(type);
   const catalogue::TypeRow* t = catalogue::find_type(type);
   ASSERT_NE(t, nullptr);
@@ -94,14 +135,14 @@ void check_type(const char* type, FactoryFn factory) {
   f->dereference();
   EXPECT_EQ(sg::error_count(), errors_before) << "building the type reported a diagnostic";
   ASSERT_NE(obj, nullptr);
-  C* c = dynamic_cast<C*>(obj);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->getClassName(), std::string("Component__") + type);
-  EXPECT_STREQ(C::rows().type, type);
-  check_ports(*c);
+  const ClassFacts c = facts_of_class(obj);
+  ASSERT_TRUE(c.of_class);
+  EXPECT_EQ(obj->getClassName(), std::string("Component__") + type);
+  EXPECT_STREQ(c.rows_type, type);
+  check_ports(*obj, c.published);
 
   std::set<std::string> bound;
-  for (const auto& b : C::rows().params) bound.insert(b.name);
+  for (const auto& b : c.bound) bound.insert(b.first);
   std::set<std::string> published;
   for (size_t i = 0; i < t->param_count; ++i) published.insert(t->params[i].name);
   if (t->publishes) {
@@ -109,14 +150,13 @@ void check_type(const char* type, FactoryFn factory) {
   } else {
     EXPECT_TRUE(published.empty());
   }
-  for (const std::string& name : bound)
-    EXPECT_EQ(c->paramNameToParamAccessFuncID(name) & 0xF0000000u, 0x10000000u) << name;
+  for (const auto& b : c.bound) EXPECT_EQ(b.second & 0xF0000000u, 0x10000000u) << b.first;
   std::set<std::pair<uint32_t, bool>> served;
-  for (const auto& r : C::rows().registers) {
-    if (r.readable()) {
+  for (const RegisterFacts& r : c.registers) {
+    if (r.readable) {
       EXPECT_TRUE(served.insert({r.offset, false}).second) << r.name << " read";
     }
-    if (r.writable()) {
+    if (r.writable) {
       EXPECT_TRUE(served.insert({r.offset, true}).second) << r.name << " write";
     }
   }
@@ -126,7 +166,7 @@ void check_type(const char* type, FactoryFn factory) {
 TEST(Conformance, EveryTypeThroughItsFactory) {
   zqm_tlm_message::message_if* saved = zqm_tlm_message::tlm_message::m_global_message_if;
   zqm_tlm_message::tlm_message::m_global_message_if = nullptr;
-#define PRCMU_CHECK_TYPE(T) check_type<Component__##T>(#T, &T##_GetFactory);
+#define PRCMU_CHECK_TYPE(T) check_type(#T, &T##_GetFactory, &facts_of<Component__##T>);
   PRCMU_MODEL_TYPES(PRCMU_CHECK_TYPE)
 #undef PRCMU_CHECK_TYPE
   zqm_tlm_message::tlm_message::m_global_message_if = saved;
