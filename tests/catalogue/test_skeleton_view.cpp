@@ -1,5 +1,5 @@
 // The skeleton's debug view: built at configure, released at terminate, bound
-// to the component's members.
+// to the component's members, and the execution controls that go through it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -127,6 +127,52 @@ TEST_F(SkeletonTest, ViewReadsAndWritesTheComponentsMembers) {
   EXPECT_STREQ(map[0].name, "ETFR");
   EXPECT_EQ(map[0].identifier, 0u);
   gate_host.terminate();
+}
+
+// The execution controls go through the debug view: a halt stops the
+// simulation and reports the stop mode, a run reports the run mode again, and
+// a reset only keeps its level for the host (the debug port carries none), so
+// the component's registers and lifecycle are left alone.
+TEST_F(SkeletonTest, ExecutionControlsGoThroughTheDebugView) {
+  sg::Params p;
+  auto box_owner = make<Component__Box>("box", &context, p);
+  Component__Box& box = *box_owner;
+  PRCMU__Builtin__ControlProtocol host;
+  host.connectTo(box.control_port);
+  host.configure(p);
+  Component_CADI<Component__Box>* view = box.cadi();
+  ASSERT_NE(view, nullptr);
+  harness::StopSpy stops;
+  uint32_t mode = 99;
+
+  EXPECT_TRUE(box.simIsRunning());
+  EXPECT_EQ(view->lastResetLevel(), -1);
+
+  box.simHalt();
+  EXPECT_EQ(stops.count, 1u);
+  EXPECT_FALSE(box.simIsRunning());
+  ASSERT_EQ(view->CADIExecGetMode(&mode), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(mode, uint32_t{eslapi::CADI_EXECMODE_Stop});
+
+  box.simRun();
+  EXPECT_TRUE(box.simIsRunning());
+  ASSERT_EQ(view->CADIExecGetMode(&mode), eslapi::CADI_STATUS_OK);
+  EXPECT_EQ(mode, uint32_t{eslapi::CADI_EXECMODE_Run});
+  EXPECT_EQ(stops.count, 1u);
+
+  box.reg_a = 0x1234;
+  log.clear();
+  box.simReset(3);
+  EXPECT_EQ(view->lastResetLevel(), 3);
+  EXPECT_EQ(box.reg_a, 0x1234u);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(box.simIsRunning());
+  box.simHalt();
+  box.simReset(0);
+  EXPECT_EQ(view->lastResetLevel(), 0);
+  EXPECT_FALSE(box.simIsRunning());  // a reset does not restart a halted simulation
+  EXPECT_EQ(stops.count, 2u);
+  host.terminate();
 }
 
 }  // namespace
