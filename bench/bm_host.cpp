@@ -53,7 +53,7 @@
 #include <systemc>
 #include <vector>
 
-#include "catalogue/factories.h"
+#include "model/factories.h"
 #include "platform/protocols.h"
 #include "platform/pv_protocols.h"
 #include "platform/register_bank.h"

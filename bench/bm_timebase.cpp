@@ -19,7 +19,7 @@
 #include <systemc>
 
 #include "bench/plain_ticker.h"
-#include "catalogue/factories.h"
+#include "model/factories.h"
 #include "platform/pv_types.h"
 #include "platform/sg_component.h"
 #include "platform/timing.h"

@@ -1,6 +1,11 @@
 #include "cpu_periph/periph_prcmu.h"
 
-#include "catalogue/components.h"
+#include "common/ram_device.h"
+#include "common/stub_fm.h"
+#include "common/tz_switch.h"
+#include "cpu_periph/rtc.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
 #include "platform/pv_components.h"
 
 namespace PRCMU_NMS {

@@ -1,6 +1,8 @@
 // The register file's table: parameters, the register map, the ports in
 // publishing order and the wiring of its mapper, stub, bus slave and timers.
-#include "catalogue/components.h"
+#include "common/stub_fm.h"
+#include "platform/pv_components.h"
+#include "platform/timing.h"
 #include "prcmu_reg/prcmu_reg.h"
 
 namespace PRCMU_NMS {

@@ -1,6 +1,14 @@
 #include "service/prcmu_p1.h"
 
-#include "catalogue/components.h"
+#include "common/or_gate8.h"
+#include "common/stub_fm.h"
+#include "common/tz_switch.h"
+#include "service/attention_slave.h"
+#include "service/rng.h"
+#include "service/sec_watchdog.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
+#include "wakeup/swedu_ss.h"
 
 namespace PRCMU_NMS {
 

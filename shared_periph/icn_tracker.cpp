@@ -1,5 +1,7 @@
 #include "shared_periph/icn_tracker.h"
 
+#include "platform/pv_components.h"
+
 namespace PRCMU_NMS {
 
 namespace {

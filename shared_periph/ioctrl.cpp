@@ -1,5 +1,6 @@
 #include "shared_periph/ioctrl.h"
 
+#include "platform/pv_components.h"
 #include "platform/tlm_message.h"
 
 namespace PRCMU_NMS {

@@ -1,6 +1,15 @@
 #include "shared_periph/prcmu_p2.h"
 
-#include "catalogue/components.h"
+#include "clock_reset/pmb.h"
+#include "clock_reset/prcmu_clkctrl.h"
+#include "clock_reset/prcmu_reset_ctrl.h"
+#include "common/stub_fm.h"
+#include "platform/pv_components.h"
+#include "prcmu_reg/prcmu_reg.h"
+#include "shared_periph/icn_tracker.h"
+#include "shared_periph/ioctrl.h"
+#include "shared_periph/pwl.h"
+#include "shared_periph/thsens.h"
 
 namespace PRCMU_NMS {
 

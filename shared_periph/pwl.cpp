@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/pv_components.h"
+
 namespace PRCMU_NMS {
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/regular_file.h"
+#include "platform/pv_components.h"
 #include "shared_periph/thsens_input.h"
 
 namespace PRCMU_NMS {

@@ -1,6 +1,10 @@
 #include "top/prcmu.h"
 
-#include "catalogue/components.h"
+#include "common/ramdevice_fm.h"
+#include "common/stub_fm.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "service/prcmu_p1.h"
+#include "shared_periph/prcmu_p2.h"
 #include "top/prcmu_tables.h"
 
 namespace PRCMU_NMS {
