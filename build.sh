@@ -2,12 +2,14 @@
 # Build the PRCMU model, its host and its tests.
 #   ./build.sh            configure and build (build/)
 #   ./build.sh test       build, then run every test with CTest
-#   ./build.sh run [ARGS] build, then run the host on the example scenario (or ARGS)
+#   ./build.sh run [ARGS] build the model library and the host only, then run the
+#                         host on the example scenario (or ARGS)
 #   ./build.sh bench      build, then run the benchmarks
 #   ./build.sh fuzz [SECONDS]
 #                         build the fuzz targets with clang (build-fuzz/), then run
 #                         each for SECONDS (default 60); see fuzz/run.sh
-# Environment: BUILD_DIR (default build), SANITIZE=1 for an ASan/UBSan build, JOBS,
+# Environment: BUILD_DIR (default build), BUILD_TYPE (a CMake build type, default
+# RelWithDebInfo), SANITIZE=1 for an ASan/UBSan build, JOBS,
 # FUZZ_BUILD_DIR (default build-fuzz), FUZZ_RUNS=N to run each fuzz target for
 # N inputs instead of a time (CI).
 set -euo pipefail
@@ -34,8 +36,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 JOBS=${JOBS:-$(nproc)}
 cmd=${1:-build}
+case "$cmd" in
+  build | test | run | bench | fuzz) ;;
+  *) echo "build.sh: unknown command '$cmd' (build, test, run, bench, fuzz)" >&2; exit 2 ;;
+esac
 
 # The fuzz targets: a build of their own with clang, its sanitizers and libFuzzer.
 if [ "$cmd" = fuzz ]; then
@@ -53,12 +60,16 @@ if [ "$cmd" = fuzz ]; then
   fi
   exec fuzz/run.sh "$FUZZ_BUILD_DIR" seconds "${1:-60}"
 fi
-cmake_args=(-S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake_args=(-S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE")
 if [ "${SANITIZE:-0}" = 1 ]; then
   cmake_args+=(-DPRCMU_SANITIZE=ON -DPRCMU_BENCH=OFF)
 fi
 cmake "${cmake_args[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# Playing a scenario needs only the model library and the host (the library's
+# platform libraries come with it); every other command builds everything.
+targets=()
+if [ "$cmd" = run ]; then targets=(--target prcmu prcmu-run); fi
+cmake --build "$BUILD_DIR" -j "$JOBS" "${targets[@]}"
 
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -70,5 +81,4 @@ case "$cmd" in
     "$BUILD_DIR/prcmu-run" "$@" ;;
   bench)
     for b in "$BUILD_DIR"/bench/bm_*; do [ -x "$b" ] && "$b" "$@"; done ;;
-  *) echo "build.sh: unknown command '$cmd' (build, test, run, bench, fuzz)" >&2; exit 2 ;;
 esac

@@ -11,7 +11,7 @@
 // at each hop, the address restored on return) in front of a target that runs
 // the same register read.
 //
-// Goals: model <= 5 x direct, TLM >= 5 x model.  The ratios are printed after
+// Goals: model <= 3 x direct, TLM >= 10 x model.  The ratios are printed after
 // the runs.
 #include <benchmark/benchmark.h>
 
@@ -266,8 +266,8 @@ int sc_main(int argc, char** argv) {
   const double direct_ns = get("BM_RoutedRead_Direct");
   const double tlm_ns = get("BM_RoutedRead_TlmLT");
   if (model_ns > 0 && direct_ns > 0 && tlm_ns > 0) {
-    std::printf("model / direct = %.2f (goal <= 5)\n", model_ns / direct_ns);
-    std::printf("TLM-2.0 / model = %.2f (goal >= 5)\n", tlm_ns / model_ns);
+    std::printf("model / direct = %.2f (goal <= 3)\n", model_ns / direct_ns);
+    std::printf("TLM-2.0 / model = %.2f (goal >= 10)\n", tlm_ns / model_ns);
   }
   return 0;
 }

@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "common/port_spy.h"
 #include "common/ramdevice_fm.h"
+#include "model/factories.h"
 #include "platform/sg_component.h"
 #include "platform/tlm_message.h"
 

@@ -5,18 +5,21 @@
 // fires.  Against it, the same number of ticks done the plain SystemC way (an
 // SC_METHOD that re-triggers itself with next_trigger every period).  Both run
 // in one kernel in one run; at the end the program prints the time base's cost
-// per primary tick as a ratio of the plain one.
+// per primary tick as a ratio of the plain one, from the medians of the
+// repetitions when repetitions are asked for.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <systemc>
 
 #include "bench/plain_ticker.h"
-#include "catalogue/factories.h"
+#include "model/factories.h"
 #include "platform/pv_types.h"
 #include "platform/sg_component.h"
 #include "platform/timing.h"
@@ -90,7 +93,8 @@ void BM_TimerTick_PlainSystemC(benchmark::State& state) {
 }
 BENCHMARK(BM_TimerTick_PlainSystemC);
 
-// Console output plus the CPU time per tick of each benchmark.
+// Console output plus the CPU time per tick of every repetition of each
+// benchmark.
 class TickReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -99,10 +103,15 @@ class TickReporter : public benchmark::ConsoleReporter {
       auto it = r.counters.find("ticks");
       if (r.error_occurred || r.run_type != Run::RT_Iteration || it == r.counters.end() || it->second.value <= 0)
         continue;
-      ns_per_tick[r.run_name.function_name] = r.cpu_accumulated_time * 1e9 / it->second.value;
+      ns_per_tick[r.run_name.function_name].push_back(r.cpu_accumulated_time * 1e9 / it->second.value);
     }
   }
-  std::map<std::string, double> ns_per_tick;
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> ns_per_tick;
 };
 
 }  // namespace
@@ -117,8 +126,11 @@ int sc_main(int argc, char** argv) {
   auto model = reporter.ns_per_tick.find("BM_TimeBaseTick_Model");
   auto plain = reporter.ns_per_tick.find("BM_TimerTick_PlainSystemC");
   if (model != reporter.ns_per_tick.end() && plain != reporter.ns_per_tick.end()) {
-    std::printf("CPU time per primary tick: time base %.1f ns, plain SystemC %.1f ns, time base/plain = %.3f\n",
-                model->second, plain->second, model->second / plain->second);
+    const double m = TickReporter::median(model->second);
+    const double p = TickReporter::median(plain->second);
+    std::printf("CPU time per primary tick: time base %.1f ns, plain SystemC %.1f ns (medians of %zu and %zu runs), "
+                "time base/plain = %.3f\n",
+                m, p, model->second.size(), plain->second.size(), m / p);
   }
   return 0;
 }

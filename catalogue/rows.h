@@ -212,23 +212,28 @@ struct ChildWiring {
 
 // A ClockTimer child: counting on `clock`, set and cancelled through this
 // component's port `control`, signalling this component's port `callback`
-// (none when null).
-inline ChildWiring timer_wiring(const char* timer, PortEnd clock, const char* control,
-                                const char* callback = nullptr) {
+// (an element of a port array where the callback names one; no callback
+// join when it is null).
+inline ChildWiring timer_wiring(const char* timer, PortEnd clock, const char* control, PortEnd callback) {
   ChildWiring w{{{clock.instance, clock.port, clock.index, timer, "clk_in", 0},
                  {"", control, 0, timer, "timer_control", 0}},
                 expect<sg::ClockTimer>(timer)};
-  if (callback != nullptr) w.joins.push_back({timer, "timer_callback", 0, "", callback, 0});
+  if (callback.port != nullptr)
+    w.joins.push_back({timer, "timer_callback", 0, callback.instance, callback.port, callback.index});
   return w;
+}
+inline ChildWiring timer_wiring(const char* timer, PortEnd clock, const char* control,
+                                const char* callback = nullptr) {
+  return timer_wiring(timer, clock, control, PortEnd{"", callback});
 }
 
 // A ClockDivider child: dividing `clock`, its rate set through this
-// component's port `rate`.  Its output is the clock of whatever joins
-// child_port(divider, "clk_out").
-inline ChildWiring divider_wiring(const char* divider, PortEnd clock, const char* rate) {
-  return ChildWiring{{{clock.instance, clock.port, clock.index, divider, "clk_in", 0},
-                      {"", rate, 0, divider, "rate", 0}},
-                     expect<sg::ClockDivider>(divider)};
+// component's port `rate` (none for a divider whose ratio is its parameters').
+// Its output is the clock of whatever joins child_port(divider, "clk_out").
+inline ChildWiring divider_wiring(const char* divider, PortEnd clock, const char* rate = nullptr) {
+  ChildWiring w{{{clock.instance, clock.port, clock.index, divider, "clk_in", 0}}, expect<sg::ClockDivider>(divider)};
+  if (rate != nullptr) w.joins.push_back({"", rate, 0, divider, "rate", 0});
+  return w;
 }
 
 // ---- published ports that pass through to children --------------------------------
@@ -366,11 +371,12 @@ uint32_t* word_at(D& d, unsigned i) {
   }
 }
 
-// The hook type of a component's rows: its scoped enum Hook, or int for a
-// component that has not declared one.
+// The hook type of a component's rows: its scoped enum Hook, or NoHook for a
+// component whose rows have none.
+enum class NoHook : uint8_t { None };
 template <class D, class = void>
 struct hook_of {
-  using type = int;
+  using type = NoHook;
 };
 template <class D>
 struct hook_of<D, std::enable_if_t<std::is_enum_v<typename D::Hook> &&
@@ -395,9 +401,11 @@ enum class RegAccess : uint8_t { RW, RO, WO };
 // What a write does.  A Word row stores into its own word.  An Alias row
 // reads and writes another row's word.  Set, Clear and Toggle rows change a
 // group's word (target): OR, AND-NOT, XOR.  A Strobe has no word: its write
-// only acts.  Only Word rows are listed in the debug view and restored by a
-// reset; the other kinds have no word of their own, unless a row gives one
-// (`word`) for the debug view while it acts on `target`.
+// only acts, and a read-only strobe is a constant (its reset value) or a read
+// the component answers by the row's hook.  Only Word rows are listed in the
+// debug view and restored by a reset; the other kinds have no word of their
+// own, unless a row gives one (`word`) for the debug view while it acts on
+// `target`.
 enum class RegKind : uint8_t { Word, Alias, Set, Clear, Toggle, Strobe };
 
 // One register row.  Rows are made by word_row, alias_row, strobe_row and
@@ -457,44 +465,39 @@ struct RegisterRow {
 
 // A Word row: its own word `w` and that word's reset value, read and written.
 template <class D>
-RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value, WordRef<D> w,
-                        RegAccess access = RegAccess::RW, uint32_t mask = 0xFFFFFFFFu) {
+RegisterRow<D> word_row(uint32_t offset, const char* name, uint32_t reset_value, WordRef<D> w) {
   RegisterRow<D> r;
   r.offset = offset;
   r.name = name;
   r.reset_value = reset_value;
   r.word = w;
-  r.access = access;
-  r.mask = mask;
   return r;
 }
 
 // A write-only row acting on another row's word `target`: an Alias reads and
 // writes it, a Set, Clear or Toggle changes the bits of the row's mask in it.
 template <class D>
-RegisterRow<D> alias_row(uint32_t offset, const char* name, RegKind kind, WordRef<D> target,
-                         RegAccess access = RegAccess::WO, uint32_t mask = 0xFFFFFFFFu,
-                         typename RegisterRow<D>::Hook hook = {}) {
+RegisterRow<D> alias_row(uint32_t offset, const char* name, RegKind kind, WordRef<D> target) {
   RegisterRow<D> r;
   r.offset = offset;
   r.name = name;
   r.kind = kind;
   r.target = target;
-  r.access = access;
-  r.mask = mask;
-  r.hook = hook;
+  r.access = RegAccess::WO;
   return r;
 }
 
-// A write-only row without a word: a write only runs its hook.
+// A write-only row without a word: a write only runs the row's hook.  Made
+// read-only, its read is what the component's hook answers (a read-only
+// strobe without such an answer reads the row's reset value, which has no
+// word to restore: a constant).
 template <class D>
-RegisterRow<D> strobe_row(uint32_t offset, const char* name, typename RegisterRow<D>::Hook hook = {}) {
+RegisterRow<D> strobe_row(uint32_t offset, const char* name) {
   RegisterRow<D> r;
   r.offset = offset;
   r.name = name;
   r.access = RegAccess::WO;
   r.kind = RegKind::Strobe;
-  r.hook = hook;
   return r;
 }
 
@@ -525,8 +528,7 @@ struct RegisterGroup {
 };
 
 template <class D>
-RegisterGroup<D> group_of_four(uint32_t base, const char* name, WordRef<D> w, uint32_t reset_value,
-                               uint32_t mask = 0xFFFFFFFFu) {
+RegisterGroup<D> group_of_four(uint32_t base, const char* name, WordRef<D> w, uint32_t reset_value) {
   RegisterGroup<D> g;
   const RegKind kinds[] = {RegKind::Word, RegKind::Set, RegKind::Clear, RegKind::Toggle};
   for (unsigned k = 0; k < 4; ++k) {
@@ -534,7 +536,6 @@ RegisterGroup<D> group_of_four(uint32_t base, const char* name, WordRef<D> w, ui
     r.offset = base + 4 * k;
     r.name = name;
     r.kind = kinds[k];
-    r.mask = mask;
     if (k == 0) {
       r.reset_value = reset_value;
       r.word = w;

@@ -41,7 +41,7 @@
 
 #include "catalogue/cadi_view.h"
 #include "catalogue/catalogue_data.h"
-#include "catalogue/factories.h"
+#include "catalogue/component_factory.h"
 #include "catalogue/filters.h"
 #include "catalogue/records.h"
 #include "catalogue/rows.h"
@@ -51,9 +51,6 @@
 #include "platform/tlm_message.h"
 
 namespace PRCMU_NMS {
-
-// Factory function of any type a catalogue names (model, platform, M4 hub), or null.
-FactoryFn find_factory(const std::string& type);
 
 // A new port of the protocol.
 std::unique_ptr<sg::Port> make_protocol_port(PortProto protocol);

@@ -4,17 +4,21 @@
 
 namespace PRCMU_NMS {
 
+namespace {
 using C = Component__PMB;
+using O = C::Offset;
+}  // namespace
 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("PMB");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     t.registers = {
-        word_row(0x5004, "prcm_pmb_sens_ctrl", 0x00000000, word<&C::prcm_pmb_sens_ctrl>(), RegAccess::RW),
-        word_row(0x5008, "prcm_pmb_ref_counter", 0xFFFFFFFF, word<&C::prcm_pmb_ref_counter>(), RegAccess::RW),
+        word_row(O::prcm_pmb_sens_ctrl, "prcm_pmb_sens_ctrl", 0x00000000, word<&C::prcm_pmb_sens_ctrl>()),
+        word_row(O::prcm_pmb_ref_counter, "prcm_pmb_ref_counter", 0xFFFFFFFF, word<&C::prcm_pmb_ref_counter>()),
         // Only reset and a debugger change it: a bus write misses.
-        word_row(0x500c, "prcm_pmb_sensor_status", 0x00000000, word<&C::prcm_pmb_sensor_status>(), RegAccess::RO),
+        word_row(O::prcm_pmb_sensor_status, "prcm_pmb_sensor_status", 0x00000000, word<&C::prcm_pmb_sensor_status>())
+            .read_only(),
     };
     t.ports = {bus_port(), device_port()};
     t.connections = bus_joins();

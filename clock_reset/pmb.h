@@ -27,6 +27,12 @@ class Component__PMB : public RegisterDevice<Component__PMB> {
                                                 .with_data_on_abort(false)
                                                 .with_error_lines(true);
 
+  struct Offset {
+    static constexpr uint32_t prcm_pmb_sens_ctrl = 0x5004;
+    static constexpr uint32_t prcm_pmb_ref_counter = 0x5008;
+    static constexpr uint32_t prcm_pmb_sensor_status = 0x500c;
+  };
+
   // Parameter: the low 32 bits; every trace prints while it is non-zero.
   uint32_t verbose = 0;
 

@@ -37,8 +37,8 @@ class Component__PRCMU_CLKCTRL : public RegisterDevice<Component__PRCMU_CLKCTRL>
                                                 .with_error_lines(true);
 
   // What a register write does beside storing (the hook of its row).
-  enum class Hook : int {
-    None = 0,
+  enum class Hook : uint8_t {
+    None,
     MgtClock,      // computes and sends the register's management clock
     GcIpClk,       // the same, then drives gc_ip_clken
     PllSoc0Freq,   // recomputes pllsoc0_out, re-sends the PLL followers
@@ -51,9 +51,7 @@ class Component__PRCMU_CLKCTRL : public RegisterDevice<Component__PRCMU_CLKCTRL>
     PllInCtrl2,    // evaluates both halves
     Cm4Clk,        // recomputes clk38m_to_clkgen
     RngEnable,     // drives rng_disable
-    EnableGroup0,  // re-derives a group's enable flags, re-sends its list
-    EnableGroup1,
-    EnableGroup2,
+    EnableGroup,   // re-derives the enable flags of group `index`, re-sends its list
     SassLow,       // sends the two SASS low clocks
     SassHigh,      // sends the two SASS high clocks
     SassClkMgt,    // sends the ten clock selects

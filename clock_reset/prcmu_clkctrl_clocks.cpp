@@ -85,7 +85,7 @@ template <class Port, class T>
 void send_if_bound(Port& port, T value) {
   if (port.setValue.implemented()) port.setValue(value);
 }
-void send(C& c, const ClockOut& out, uint32_t hz) {
+void send_clock(C& c, const ClockOut& out, uint32_t hz) {
   if (out.hz != nullptr) send_if_bound(c.*out.hz, hz);
   else (c.*out.rational).update_frequency(zqm_rational_number::rational_number(hz, 1));
 }
@@ -285,7 +285,7 @@ bool C::registerWrite(uint32_t offset, uint32_t value) {
 }
 
 void C::write_effect(const Row& row, uint32_t value) {
-  switch (static_cast<Hook>(row.hook)) {
+  switch (row.hook) {
     case Hook::None:
       break;
     case Hook::MgtClock:
@@ -339,14 +339,10 @@ void C::write_effect(const Row& row, uint32_t value) {
       // A non-zero enable value asserts the disable line.
       send_if_bound(rng_disable, value != 0 ? sg::Signal::Set : sg::Signal::Clear);
       break;
-    case Hook::EnableGroup0:
-    case Hook::EnableGroup1:
-    case Hook::EnableGroup2: {
-      const unsigned g = static_cast<unsigned>(static_cast<int>(row.hook) - static_cast<int>(Hook::EnableGroup0));
-      update_yyclken(g);
-      update_all_clks(g);
+    case Hook::EnableGroup:
+      update_yyclken(row.index);
+      update_all_clks(row.index);
       break;
-    }
     case Hook::SassLow:
       update_sass(&prcm_sasslowclk_mgt);
       break;
@@ -459,7 +455,7 @@ uint32_t C::send_mgt_clock(size_t i) {
   if (i >= kMgtClocks) return 0;
   const MgtClock& m = kMgtClockTable[i];
   const uint32_t hz = calc_yyclk(this->*m.mgt, clk_en[i]);
-  send(*this, m.out, hz);
+  send_clock(*this, m.out, hz);
   return hz;
 }
 

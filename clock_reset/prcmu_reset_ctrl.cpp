@@ -11,6 +11,9 @@ namespace PRCMU_NMS {
 namespace {
 
 using C = Component__PRCMU_RESET_CTRL;
+using O = C::Offset;
+using Hook = C::Hook;
+using P = Ports<C>;
 using sg::Signal;
 
 // One bank: its registers, the reset value of its value register, its lines
@@ -28,32 +31,37 @@ struct ResetBank {
 };
 
 const ResetBank kResetBanks[] = {
-    {"prcm_soc_resetn_1", 0x41e4, 0x41e8, 0x41ec, 0x80000000, &C::soc_resetn_1, "soc_resetn_1", Signal::Clear},
-    {"prcm_a53_resetn", 0x41f0, 0x41f4, 0x41f8, 0x7f87, &C::a53_resetn, "a53_resetn", Signal::Clear},
-    {"prcm_gpio_resetn", 0x4208, 0x420c, 0x4210, 0, &C::gpio_resetn, "gpio_resetn", Signal::Clear},
-    {"prcm_ab_resetn", 0x4214, 0x4218, 0x421c, 0x1, &C::ab_resetn, "ab_resetn", Signal::Clear},
-    {"prcm_soc_resetn_2", 0x42b0, 0x42b4, 0x42b8, 0x10001, &C::soc_resetn_2, "soc_resetn_2", Signal::Clear},
-    {"prcm_dsi_sw_reset", 0x4320, 0x4324, 0x4328, 0, &C::dsi_sw_resetn, "dsi_sw_resetn", Signal::Clear},
-    {"prcm_aud_sen_resetn", 0x4610, 0x4614, 0x4618, 0, &C::aud_sen_resetn, "aud_sen_resetn", Signal::Clear},
-    {"prcm_soc_resetn_3", 0x4670, 0x4674, 0x4678, 0, &C::soc_resetn_3, "soc_resetn_3", Signal::Clear},
-    {"prcm_prcmu_ss_resetn", 0x4690, 0x4694, 0x4698, 0xffff0000, &C::prcmu_ss_resetn, "prcmu_ss_resetn",
-     Signal::Clear},
-    {"prcm_smmu_resetn", 0x46b0, 0x46b4, 0x46b8, 0, &C::smmu_resetn, "smmu_resetn", Signal::Clear},
-    {"prcm_non_secure_mem_initn", 0x4820, 0x4824, 0x4828, 0x300, &C::non_secure_mem_initn, "non_secure_mem_initn",
-     Signal::Set},
+    {"prcm_soc_resetn_1", O::prcm_soc_resetn_1_set, O::prcm_soc_resetn_1_clr, O::prcm_soc_resetn_1_val, 0x80000000,
+     &C::soc_resetn_1, "soc_resetn_1", Signal::Clear},
+    {"prcm_a53_resetn", O::prcm_a53_resetn_set, O::prcm_a53_resetn_clr, O::prcm_a53_resetn_val, 0x7f87, &C::a53_resetn,
+     "a53_resetn", Signal::Clear},
+    {"prcm_gpio_resetn", O::prcm_gpio_resetn_set, O::prcm_gpio_resetn_clr, O::prcm_gpio_resetn_val, 0, &C::gpio_resetn,
+     "gpio_resetn", Signal::Clear},
+    {"prcm_ab_resetn", O::prcm_ab_resetn_set, O::prcm_ab_resetn_clr, O::prcm_ab_resetn_val, 0x1, &C::ab_resetn,
+     "ab_resetn", Signal::Clear},
+    {"prcm_soc_resetn_2", O::prcm_soc_resetn_2_set, O::prcm_soc_resetn_2_clr, O::prcm_soc_resetn_2_val, 0x10001,
+     &C::soc_resetn_2, "soc_resetn_2", Signal::Clear},
+    {"prcm_dsi_sw_reset", O::prcm_dsi_sw_reset_set, O::prcm_dsi_sw_reset_clr, O::prcm_dsi_sw_reset_val, 0,
+     &C::dsi_sw_resetn, "dsi_sw_resetn", Signal::Clear},
+    {"prcm_aud_sen_resetn", O::prcm_aud_sen_resetn_set, O::prcm_aud_sen_resetn_clr, O::prcm_aud_sen_resetn_val, 0,
+     &C::aud_sen_resetn, "aud_sen_resetn", Signal::Clear},
+    {"prcm_soc_resetn_3", O::prcm_soc_resetn_3_set, O::prcm_soc_resetn_3_clr, O::prcm_soc_resetn_3_val, 0,
+     &C::soc_resetn_3, "soc_resetn_3", Signal::Clear},
+    {"prcm_prcmu_ss_resetn", O::prcm_prcmu_ss_resetn_set, O::prcm_prcmu_ss_resetn_clr, O::prcm_prcmu_ss_resetn_val,
+     0xffff0000, &C::prcmu_ss_resetn, "prcmu_ss_resetn", Signal::Clear},
+    {"prcm_smmu_resetn", O::prcm_smmu_resetn_set, O::prcm_smmu_resetn_clr, O::prcm_smmu_resetn_val, 0, &C::smmu_resetn,
+     "smmu_resetn", Signal::Clear},
+    {"prcm_non_secure_mem_initn", O::prcm_non_secure_mem_initn_set, O::prcm_non_secure_mem_initn_clr,
+     O::prcm_non_secure_mem_initn_val, 0x300, &C::non_secure_mem_initn, "non_secure_mem_initn", Signal::Set},
 };
 static_assert(sizeof kResetBanks / sizeof kResetBanks[0] == C::kBanks, "one row per bank");
 
 // What the A53 and the audio and sensor banks hold after a reset that
 // starts them.
-constexpr uint32_t kA53Started = 0x7f87;   // lines 0-2 and 7-14 released
-constexpr uint32_t kSassStarted = 0x38;    // lines 3-5 released
+constexpr uint32_t kA53Started = 0x7f87;  // lines 0-2 and 7-14 released
+constexpr uint32_t kSassStarted = 0x38;   // lines 3-5 released
 
-// Hooks: bank rows carry kBankHook + their bank's index.
-constexpr int kSoftResetHook = 1;
-constexpr int kBankHook = 16;
-
-constexpr Signal::State other(Signal::State s) { return s == Signal::Set ? Signal::Clear : Signal::Set; }
+constexpr Signal::State opposite(Signal::State s) { return s == Signal::Set ? Signal::Clear : Signal::Set; }
 const char* level_name(Signal::State s) { return s == Signal::Set ? "Set" : "Clear"; }
 
 unsigned bank_of(PRCMU__Signal (C::*lines)[C::kLines]) {
@@ -65,45 +73,31 @@ unsigned bank_of(PRCMU__Signal (C::*lines)[C::kLines]) {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("PRCMU_RESET_CTRL");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"ca53x4_start", &C::ca53x4_start}, {"sass_start", &C::sass_start}};
     // The names of the bank registers, made once from the prefixes.
     static std::deque<std::string> names;
-    auto name = [](const char* prefix, const char* suffix) {
+    auto register_name = [](const char* prefix, const char* suffix) {
       names.push_back(std::string(prefix) + suffix);
       return names.back().c_str();
     };
     std::vector<RegisterRow<C>> regs;
     for (unsigned b = 0; b < kBanks; ++b) {
       const ResetBank& k = kResetBanks[b];
-      RegisterRow<C> set;
-      set.offset = k.set;
-      set.name = name(k.prefix, "_set");
-      set.access = RegAccess::WO;
-      set.kind = RegKind::Set;
-      set.target = word<&C::bank_value>(b);
-      set.hook = kBankHook + static_cast<int>(b);
-      RegisterRow<C> clr = set;
-      clr.offset = k.clr;
-      clr.name = name(k.prefix, "_clr");
-      clr.kind = RegKind::Clear;
-      RegisterRow<C> val =
-          word_row(k.val, name(k.prefix, "_val"), k.reset_value, word<&C::bank_value>(b), RegAccess::RW);
-      val.hook = set.hook;
-      regs.insert(regs.end(), {set, clr, val});
+      const WordRef<C> value = word<&C::bank_value>(b);
+      regs.push_back(
+          alias_row(k.set, register_name(k.prefix, "_set"), RegKind::Set, value).with_hook(Hook::Bank).with_index(b));
+      regs.push_back(
+          alias_row(k.clr, register_name(k.prefix, "_clr"), RegKind::Clear, value).with_hook(Hook::Bank).with_index(b));
+      regs.push_back(
+          word_row(k.val, register_name(k.prefix, "_val"), k.reset_value, value).with_hook(Hook::Bank).with_index(b));
     }
-    regs.push_back(word_row(0x4220, "prcm_cpu_reset_status", 0x2, word<&C::prcm_cpu_reset_status>(), RegAccess::RO));
-    RegisterRow<C> softrst;
-    softrst.offset = 0x4228;
-    softrst.name = "prcm_soc_softrst";
-    softrst.access = RegAccess::WO;
-    softrst.kind = RegKind::Strobe;
-    softrst.hook = kSoftResetHook;
-    regs.push_back(softrst);
-    regs.push_back(word_row(0x4238, "prcm_swd_rst_tempo", 0x300, word<&C::prcm_swd_rst_tempo>(), RegAccess::RW));
-    regs.push_back(word_row(0x423c, "prcm_ab_rst_tempo", 0x2e0, word<&C::prcm_ab_rst_tempo>(), RegAccess::RW));
+    regs.push_back(word_row(O::prcm_cpu_reset_status, "prcm_cpu_reset_status", 0x2, word<&C::prcm_cpu_reset_status>())
+                       .read_only());
+    regs.push_back(strobe_row<C>(O::prcm_soc_softrst, "prcm_soc_softrst").with_hook(Hook::SoftReset));
+    regs.push_back(word_row(O::prcm_swd_rst_tempo, "prcm_swd_rst_tempo", 0x300, word<&C::prcm_swd_rst_tempo>()));
+    regs.push_back(word_row(O::prcm_ab_rst_tempo, "prcm_ab_rst_tempo", 0x2e0, word<&C::prcm_ab_rst_tempo>()));
     // In offset order, which is also the order of the debug view.
     std::stable_sort(regs.begin(), regs.end(),
                      [](const RegisterRow<C>& a, const RegisterRow<C>& b) { return a.offset < b.offset; });
@@ -141,11 +135,11 @@ bool C::registerWrite(uint32_t offset, uint32_t value) {
   if (r == nullptr) return false;
   // Set ORs, clear AND-NOTs, value and storage registers assign.
   store(*r, value);
-  if (r->hook >= kBankHook) {
+  if (r->hook == Hook::Bank) {
     // A set or value write drives the lines of its 1 bits only; a value
     // write leaves the lines of its 0 bits as they were.
-    update_lines(static_cast<unsigned>(r->hook - kBankHook), value, r->kind != RegKind::Clear);
-  } else if (r->hook == kSoftResetHook) {
+    update_lines(r->index, value, r->kind != RegKind::Clear);
+  } else if (r->hook == Hook::SoftReset) {
     prcm_soc_softrst = value;
     if (ape_softrst.setValue.implemented()) ape_softrst.setValue((value & 1u) != 0 ? Signal::Set : Signal::Clear);
   }
@@ -160,7 +154,7 @@ void C::update_lines(unsigned bank, uint32_t mask, bool set) {
     else
       trace(this, "%s: Clear: %s = 0x%x\n", getInstancePath().c_str(), k.array, mask);
   }
-  const Signal::State level = set ? k.level : other(k.level);
+  const Signal::State level = set ? k.level : opposite(k.level);
   PRCMU__Signal* lines = this->*k.lines;
   for (unsigned i = 0; i < kLines; ++i) {
     if ((mask & (1u << i)) == 0 || !lines[i].setValue.implemented()) continue;

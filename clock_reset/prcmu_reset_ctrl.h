@@ -32,6 +32,47 @@ class Component__PRCMU_RESET_CTRL : public RegisterDevice<Component__PRCMU_RESET
                                                 .with_error_lines(true)
                                                 .with_wide_both_halves(true);
 
+  // Each bank's set, clear and value registers follow each other.
+  struct Offset {
+    static constexpr uint32_t prcm_soc_resetn_1_set = 0x41e4;
+    static constexpr uint32_t prcm_soc_resetn_1_clr = 0x41e8;
+    static constexpr uint32_t prcm_soc_resetn_1_val = 0x41ec;
+    static constexpr uint32_t prcm_a53_resetn_set = 0x41f0;
+    static constexpr uint32_t prcm_a53_resetn_clr = 0x41f4;
+    static constexpr uint32_t prcm_a53_resetn_val = 0x41f8;
+    static constexpr uint32_t prcm_gpio_resetn_set = 0x4208;
+    static constexpr uint32_t prcm_gpio_resetn_clr = 0x420c;
+    static constexpr uint32_t prcm_gpio_resetn_val = 0x4210;
+    static constexpr uint32_t prcm_ab_resetn_set = 0x4214;
+    static constexpr uint32_t prcm_ab_resetn_clr = 0x4218;
+    static constexpr uint32_t prcm_ab_resetn_val = 0x421c;
+    static constexpr uint32_t prcm_cpu_reset_status = 0x4220;
+    static constexpr uint32_t prcm_soc_softrst = 0x4228;
+    static constexpr uint32_t prcm_swd_rst_tempo = 0x4238;
+    static constexpr uint32_t prcm_ab_rst_tempo = 0x423c;
+    static constexpr uint32_t prcm_soc_resetn_2_set = 0x42b0;
+    static constexpr uint32_t prcm_soc_resetn_2_clr = 0x42b4;
+    static constexpr uint32_t prcm_soc_resetn_2_val = 0x42b8;
+    static constexpr uint32_t prcm_dsi_sw_reset_set = 0x4320;
+    static constexpr uint32_t prcm_dsi_sw_reset_clr = 0x4324;
+    static constexpr uint32_t prcm_dsi_sw_reset_val = 0x4328;
+    static constexpr uint32_t prcm_aud_sen_resetn_set = 0x4610;
+    static constexpr uint32_t prcm_aud_sen_resetn_clr = 0x4614;
+    static constexpr uint32_t prcm_aud_sen_resetn_val = 0x4618;
+    static constexpr uint32_t prcm_soc_resetn_3_set = 0x4670;
+    static constexpr uint32_t prcm_soc_resetn_3_clr = 0x4674;
+    static constexpr uint32_t prcm_soc_resetn_3_val = 0x4678;
+    static constexpr uint32_t prcm_prcmu_ss_resetn_set = 0x4690;
+    static constexpr uint32_t prcm_prcmu_ss_resetn_clr = 0x4694;
+    static constexpr uint32_t prcm_prcmu_ss_resetn_val = 0x4698;
+    static constexpr uint32_t prcm_smmu_resetn_set = 0x46b0;
+    static constexpr uint32_t prcm_smmu_resetn_clr = 0x46b4;
+    static constexpr uint32_t prcm_smmu_resetn_val = 0x46b8;
+    static constexpr uint32_t prcm_non_secure_mem_initn_set = 0x4820;
+    static constexpr uint32_t prcm_non_secure_mem_initn_clr = 0x4824;
+    static constexpr uint32_t prcm_non_secure_mem_initn_val = 0x4828;
+  };
+
   static constexpr unsigned kBanks = 11;
   static constexpr unsigned kLines = 32;
 
@@ -70,6 +111,11 @@ class Component__PRCMU_RESET_CTRL : public RegisterDevice<Component__PRCMU_RESET
   // direction (`set` true) to the bank's level for a 1 bit, in the clear
   // direction to the opposite level.
   void update_lines(unsigned bank, uint32_t mask, bool set);
+
+  // What a register write does beside storing (the hook of its row): a bank
+  // row drives the lines of its bank (the row's index), the soft-reset row
+  // drives ape_softrst.
+  enum class Hook : uint8_t { None, Bank, SoftReset };
 
   // Own reset behaviour first, the bus slave last.
   void reset(int level) override;

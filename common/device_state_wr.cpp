@@ -7,6 +7,9 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__DeviceState_wr;
+using P = Ports<C>;
+
 // Inputs of the port spy fed by the wrapper.
 enum SpyInput : unsigned int {
   kSpyState = 0,
@@ -21,11 +24,9 @@ constexpr uint32_t kDisabledUntouched = 2;
 
 }  // namespace
 
-const ComponentRows<Component__DeviceState_wr>& Component__DeviceState_wr::rows() {
-  using C = Component__DeviceState_wr;
-  using P = Ports<C>;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("DeviceState_wr");
+    ComponentRows<C> t;
     t.params = {
         {"verbose", &C::verbose},
         {"invert_resetn", &C::invert_resetn},
@@ -64,13 +65,11 @@ const ComponentRows<Component__DeviceState_wr>& Component__DeviceState_wr::rows(
   return r;
 }
 
-void Component__DeviceState_wr::connect_ports() { port_spy = child_as<Component__PORT_SPY>("port_spy"); }
+void C::connect_ports() { port_spy = child_as<Component__PORT_SPY>("port_spy"); }
 
-bool Component__DeviceState_wr::fully_works() const {
-  return device_state_ != nullptr && device_state_->fully_working != 0;
-}
+bool C::fully_works() const { return device_state_ != nullptr && device_state_->fully_working != 0; }
 
-void Component__DeviceState_wr::init() {
+void C::init() {
   if (tracing()) trace(this, "%s: Init\n", getInstancePath().c_str());
   Skeleton::init();
   if (port_spy != nullptr) {
@@ -106,18 +105,18 @@ void Component__DeviceState_wr::init() {
   // A reset condition raised here waits for the next resetn or power input.
 }
 
-void Component__DeviceState_wr::reset(int level) {
+void C::reset(int level) {
   Skeleton::reset(level);
   if (port_spy != nullptr) port_spy->start();
 }
 
-void Component__DeviceState_wr::terminate() {
+void C::terminate() {
   Skeleton::terminate();
   // The end of the device state's life: it is not used again.
   device_state_.reset();
 }
 
-void Component__DeviceState_wr::act_on_reset_condition() {
+void C::act_on_reset_condition() {
   if (device_state_->reset_condition == 0) return;
   if (tracing()) trace(this, "%s: doreset sent\n", getInstancePath().c_str());
   doreset.setValue(sg::Signal::Set);
@@ -126,7 +125,7 @@ void Component__DeviceState_wr::act_on_reset_condition() {
 
 // Inputs before init (no device state yet) are ignored.
 
-void Component__DeviceState_wr::abstract_port__resetn__setValue(sg::Signal::State state) {
+void C::abstract_port__resetn__setValue(sg::Signal::State state) {
   if (device_state_ == nullptr) return;
   if (tracing()) trace(this, "%s: set reset to %d\n", getInstancePath().c_str(), static_cast<int>(state));
   device_state_->update_resetn(invert_resetn ? state == sg::Signal::Clear : state == sg::Signal::Set);
@@ -135,7 +134,7 @@ void Component__DeviceState_wr::abstract_port__resetn__setValue(sg::Signal::Stat
   act_on_reset_condition();
 }
 
-void Component__DeviceState_wr::abstract_port__power__setValue(uint32_t millivolts) {
+void C::abstract_port__power__setValue(uint32_t millivolts) {
   if (device_state_ == nullptr) return;
   if (tracing()) trace(this, "%s: set power to %d\n", getInstancePath().c_str(), static_cast<int>(millivolts));
   device_state_->update_power(millivolts);
@@ -144,7 +143,7 @@ void Component__DeviceState_wr::abstract_port__power__setValue(uint32_t millivol
   act_on_reset_condition();
 }
 
-void Component__DeviceState_wr::abstract_port__bus_clock__setValue(uint32_t hertz) {
+void C::abstract_port__bus_clock__setValue(uint32_t hertz) {
   if (device_state_ == nullptr) return;
   if (tracing()) trace(this, "%s: set bus clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
   device_state_->update_bus_clock(hertz);
@@ -152,7 +151,7 @@ void Component__DeviceState_wr::abstract_port__bus_clock__setValue(uint32_t hert
   spy_state.setValue(device_state_->state_code);
 }
 
-void Component__DeviceState_wr::abstract_port__kernel_clock__setValue(uint32_t hertz) {
+void C::abstract_port__kernel_clock__setValue(uint32_t hertz) {
   if (device_state_ == nullptr) return;
   if (tracing()) trace(this, "%s: set kernel clock to %d\n", getInstancePath().c_str(), static_cast<int>(hertz));
   device_state_->update_kernel_clock(hertz);

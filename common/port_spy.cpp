@@ -19,6 +19,8 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__PORT_SPY;
+
 // The service tries ip_port and the 49 ports after it.
 constexpr int64_t kPortCandidates = 50;
 constexpr int64_t kLowestPort = 1;
@@ -34,10 +36,9 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-const ComponentRows<Component__PORT_SPY>& Component__PORT_SPY::rows() {
-  using C = Component__PORT_SPY;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("PORT_SPY");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"enabled", &C::enabled}, {"ip_port", &C::ip_port}};
     t.ports = {Ports<C>::slave<&C::_IN_ports, &C::abstract_port___IN_ports__setValue>("_IN_ports")};
     return t;
@@ -47,14 +48,14 @@ const ComponentRows<Component__PORT_SPY>& Component__PORT_SPY::rows() {
 
 // A spy destroyed without terminate still stops and joins its service thread,
 // which would otherwise go on using the freed object.
-Component__PORT_SPY::~Component__PORT_SPY() {
+C::~Component__PORT_SPY() {
   started_.store(false);
   stop_service_thread();
 }
 
 // ---- simulation thread ------------------------------------------------------
 
-void Component__PORT_SPY::setPortName(int index, const char* name) {
+void C::setPortName(int index, const char* name) {
   if (!enabled || name == nullptr) return;
   if (index < 0 || index >= static_cast<int>(kInputs)) {
     trace(this, "%s: setPortName, invalid index:%i\n", getInstancePath().c_str(), index);
@@ -73,7 +74,7 @@ void Component__PORT_SPY::setPortName(int index, const char* name) {
   if (used) trace(this, "%s: setPortName, index %i already used\n", getInstancePath().c_str(), index);
 }
 
-void Component__PORT_SPY::start() {
+void C::start() {
   if (!enabled) return;
   {
     // Set under the wait lock so that a service thread about to wait cannot
@@ -85,7 +86,7 @@ void Component__PORT_SPY::start() {
   if (verbose) trace(this, "%s spying ...\n", getInstancePath().c_str());
 }
 
-void Component__PORT_SPY::abstract_port___IN_ports__setValue(unsigned int index, uint32_t value) {
+void C::abstract_port___IN_ports__setValue(unsigned int index, uint32_t value) {
   if (!enabled || !started_.load()) return;
   if (verbose)
     trace(this, "%s: _IN_ports[%i]=%i\n", getInstancePath().c_str(), static_cast<int>(index), static_cast<int>(value));
@@ -93,18 +94,18 @@ void Component__PORT_SPY::abstract_port___IN_ports__setValue(unsigned int index,
   if (index < kInputs) values_[index].store(value, std::memory_order_relaxed);
 }
 
-int32_t Component__PORT_SPY::nameCount() const {
+int32_t C::nameCount() const {
   std::lock_guard<std::mutex> lock(names_mutex_);
   return name_count_;
 }
 
-void Component__PORT_SPY::clear_names() {
+void C::clear_names() {
   std::lock_guard<std::mutex> lock(names_mutex_);
   for (std::optional<std::string>& n : names_) n.reset();
   name_count_ = 0;
 }
 
-void Component__PORT_SPY::init() {
+void C::init() {
   if (!enabled) return;
   started_.store(false);
   clear_names();
@@ -125,7 +126,7 @@ void Component__PORT_SPY::init() {
     wake_pipe_[0] = wake_pipe_[1] = -1;
     return;  // like a thread that cannot be created: the spy serves nobody
   }
-  if (pthread_create(&thread_, nullptr, &Component__PORT_SPY::refreshDisplay, this) != 0) {
+  if (pthread_create(&thread_, nullptr, &C::refreshDisplay, this) != 0) {
     close_fd(wake_pipe_[0]);
     close_fd(wake_pipe_[1]);
     return;
@@ -133,7 +134,7 @@ void Component__PORT_SPY::init() {
   has_thread_ = true;
 }
 
-void Component__PORT_SPY::terminate() {
+void C::terminate() {
   started_.store(false);
   stop_service_thread();
   clear_names();
@@ -141,7 +142,7 @@ void Component__PORT_SPY::terminate() {
 
 // Wakes the service thread wherever it waits (start, a client, a request, a
 // send the client does not read) and joins it.
-void Component__PORT_SPY::stop_service_thread() {
+void C::stop_service_thread() {
   if (!has_thread_) return;
   {
     std::lock_guard<std::mutex> lock(wait_mutex_);
@@ -161,14 +162,14 @@ void Component__PORT_SPY::stop_service_thread() {
 
 // ---- service thread ---------------------------------------------------------
 
-void* Component__PORT_SPY::refreshDisplay(void* self) {
-  Component__PORT_SPY* spy = static_cast<Component__PORT_SPY*>(self);
+void* C::refreshDisplay(void* self) {
+  C* spy = static_cast<C*>(self);
   spy->serve();
   spy->service_ended_.store(true);
   return nullptr;
 }
 
-void Component__PORT_SPY::service_message(const char* fmt, ...) const {
+void C::service_message(const char* fmt, ...) const {
   va_list args;
   va_start(args, fmt);
   std::vprintf(fmt, args);
@@ -176,14 +177,14 @@ void Component__PORT_SPY::service_message(const char* fmt, ...) const {
   std::fflush(stdout);
 }
 
-bool Component__PORT_SPY::wait_for_start() {
+bool C::wait_for_start() {
   std::unique_lock<std::mutex> lock(wait_mutex_);
   // Tested once a second, and at once when start or a stop notifies.
   while (!stop_.load() && !started_.load()) wait_cv_.wait_for(lock, std::chrono::seconds(1));
   return !stop_.load();
 }
 
-bool Component__PORT_SPY::wait_readable(int fd) {
+bool C::wait_readable(int fd) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
   for (;;) {
     if (stop_requested()) return false;
@@ -195,7 +196,7 @@ bool Component__PORT_SPY::wait_readable(int fd) {
   }
 }
 
-bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size, size_t* sent_total) {
+bool C::send_field(int fd, const void* data, size_t size, size_t* sent_total) {
   // One send for the whole reply, so that it leaves in as few segments as
   // possible; the kernel takes less only when interrupted or when the
   // connection fails, and the rest follows.  No SIGPIPE: a client that went
@@ -213,7 +214,7 @@ bool Component__PORT_SPY::send_field(int fd, const void* data, size_t size, size
 
 // The whole service: wait for the start, open the port, take one client and
 // serve it until a request, the client or a stop ends it.
-void Component__PORT_SPY::serve() {
+void C::serve() {
   if (!wait_for_start()) return;
   int listen_fd = open_listener();
   if (listen_fd < 0) return;
@@ -227,7 +228,7 @@ void Component__PORT_SPY::serve() {
 
 // Binds `fd` to the loopback address on the first free port of the
 // candidates, which stay within the valid ports; the port bound, or -1.
-int Component__PORT_SPY::bind_first_free_port(int fd) const {
+int C::bind_first_free_port(int fd) const {
   // Only this host may connect: the service reaches into a running simulation.
   for (int64_t p = service_first_port_; p < service_first_port_ + kPortCandidates; ++p) {
     if (p < kLowestPort || p > kHighestPort) continue;
@@ -242,7 +243,7 @@ int Component__PORT_SPY::bind_first_free_port(int fd) const {
 
 // The listening socket on the first free port, announced; -1 (reported) when
 // it cannot be created, bound or made to listen.
-int Component__PORT_SPY::open_listener() {
+int C::open_listener() {
   const char* path = service_path_.c_str();
   int listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd < 0) {
@@ -267,7 +268,7 @@ int Component__PORT_SPY::open_listener() {
 
 // The one client, accepted and published for a stop to shut down; -1 when a
 // stop came first or the accept failed (reported unless a stop caused it).
-int Component__PORT_SPY::accept_client(int listen_fd) {
+int C::accept_client(int listen_fd) {
   const char* path = service_path_.c_str();
   if (!wait_readable(listen_fd)) return -1;
   int client = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -296,7 +297,7 @@ int Component__PORT_SPY::accept_client(int listen_fd) {
 }
 
 // Withdraws the client from a stop's reach and closes it.
-void Component__PORT_SPY::release_client(int& client) {
+void C::release_client(int& client) {
   {
     std::lock_guard<std::mutex> lock(wait_mutex_);
     client_fd_ = -1;
@@ -305,7 +306,7 @@ void Component__PORT_SPY::release_client(int& client) {
 }
 
 // The reply to 'n': the path's length, then the path.
-void Component__PORT_SPY::build_name_reply(const std::string& path, Reply* reply) const {
+void C::build_name_reply(const std::string& path, Reply* reply) const {
   reply->clear();
   reply->add_value(static_cast<int32_t>(path.size()), "send port spy instance name length error");
   reply->add(path.data(), path.size(), "send port spy instance name error");
@@ -313,7 +314,7 @@ void Component__PORT_SPY::build_name_reply(const std::string& path, Reply* reply
 
 // The reply to 'r': the name count, then each named input in index order.
 // `records` is scratch space kept between requests.
-void Component__PORT_SPY::build_refresh_reply(Records* records, Reply* reply) const {
+void C::build_refresh_reply(Records* records, Reply* reply) const {
   // The names are copied out under the lock, so that a name added at the
   // same time cannot change the table while the reply is built.
   int32_t count = 0;
@@ -335,7 +336,7 @@ void Component__PORT_SPY::build_refresh_reply(Records* records, Reply* reply) co
 
 // The message of a request that is neither 'n' nor 'r': the byte as typed
 // when printable, escaped otherwise.
-void Component__PORT_SPY::report_unknown_request(const std::string& path, unsigned char request) const {
+void C::report_unknown_request(const std::string& path, unsigned char request) const {
   char shown[8];
   if (request >= 0x20 && request < 0x7F)
     std::snprintf(shown, sizeof shown, "%c", request);
@@ -344,7 +345,7 @@ void Component__PORT_SPY::report_unknown_request(const std::string& path, unsign
   service_message("%s: unknown request error, received:%s\n", path.c_str(), shown);
 }
 
-void Component__PORT_SPY::serve_requests(const std::string& path, RequestChannel* channel) const {
+void C::serve_requests(const std::string& path, RequestChannel* channel) const {
   Records records;  // kept between requests, with the reply, to reuse their space
   Reply reply;
   for (;;) {
@@ -365,13 +366,13 @@ void Component__PORT_SPY::serve_requests(const std::string& path, RequestChannel
 
 // Serves the client's requests until a request, the client, a failed send or
 // a stop ends the service.
-void Component__PORT_SPY::serve_client(int client) {
+void C::serve_client(int client) {
   // The client's socket as the request channel: a byte once it has come, a
   // reply in one send.  A failure that a stop caused is not reported:
   // terminate wanted it.
   class ClientChannel : public RequestChannel {
    public:
-    ClientChannel(Component__PORT_SPY* spy, int fd) : spy_(spy), fd_(fd) {}
+    ClientChannel(C* spy, int fd) : spy_(spy), fd_(fd) {}
     bool receive(unsigned char* request) override {
       if (!spy_->wait_readable(fd_)) return false;
       if (::recv(fd_, request, 1, 0) == 1) return true;
@@ -389,7 +390,7 @@ void Component__PORT_SPY::serve_client(int client) {
     void fail(const char* what) const {
       if (!spy_->stop_requested()) spy_->service_message("%s: %s\n", spy_->service_path_.c_str(), what);
     }
-    Component__PORT_SPY* spy_;
+    C* spy_;
     int fd_;
   };
   ClientChannel channel(this, client);

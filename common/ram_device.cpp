@@ -9,6 +9,8 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__RAMDevice;
+
 // What never-written storage reads as.
 constexpr uint32_t kFillFirst = 0xdfdfdfcf;
 constexpr uint32_t kFillSecond = 0xcfdfdfdf;
@@ -18,10 +20,9 @@ const uint32_t kMauMultiples[32] = {};
 
 }  // namespace
 
-const ComponentRows<Component__RAMDevice>& Component__RAMDevice::rows() {
-  using C = Component__RAMDevice;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("RAMDevice");
+    ComponentRows<C> t;
     t.params = {{"size", &C::size}};
     t.ports = {Ports<C>::slave<&C::pvbus>("pvbus"), Ports<C>::internal<&C::bus_slave_control>("bus_slave_control")};
     t.connections = {{"", "pvbus", 0, "bus_slave", "pvbus_s", 0},
@@ -32,14 +33,13 @@ const ComponentRows<Component__RAMDevice>& Component__RAMDevice::rows() {
   return r;
 }
 
-Component__RAMDevice::Component__RAMDevice(const char* name, sg::SimulationContext* context,
-                                           const sg::Params& params)
+C::Component__RAMDevice(const char* name, sg::SimulationContext* context, const sg::Params& params)
     : Skeleton(name, context, params),
       // Not a published parameter: read once here and never again.
       global_monitor_ignores_non_ex_store(GetParameterValue(params, "global_monitor_ignores_non_ex_store", 0,
                                                             catalogue::kMin64, catalogue::kMax64) != 0) {}
 
-void Component__RAMDevice::init() {
+void C::init() {
   Skeleton::init();
   bus_slave_control.setFillPattern(kFillFirst, kFillSecond);
   bus_slave_control.setAccess(0, size, pv::ACCESSTYPE_RW, pv::ACCESSMODE_MEMORY);
@@ -50,7 +50,7 @@ void Component__RAMDevice::init() {
   }
 }
 
-uint64_t Component__RAMDevice::available(const void* storage, uint64_t offset, uint64_t limit) const {
+uint64_t C::available(const void* storage, uint64_t offset, uint64_t limit) const {
   // A piece that runs past the end of the RAM is cut there, so a copy never
   // leaves the RAM and the next one starts again at offset 0.
   if (size != 0 && limit > size) limit = size;
@@ -62,7 +62,7 @@ uint64_t Component__RAMDevice::available(const void* storage, uint64_t offset, u
 // by storage piece, wrapping at the RAM's end.  A missing piece ends the copy:
 // what was copied stays, the rest is untouched.
 template <class Storage, class Copy>
-void Component__RAMDevice::copy_pieces(uint64_t offset, uint32_t wanted, Storage storage_at, Copy copy) {
+void C::copy_pieces(uint64_t offset, uint32_t wanted, Storage storage_at, Copy copy) {
   while (wanted != 0) {
     uint64_t limit = 0;
     auto* storage = storage_at(offset, &limit);
@@ -75,8 +75,8 @@ void Component__RAMDevice::copy_pieces(uint64_t offset, uint32_t wanted, Storage
   }
 }
 
-int Component__RAMDevice::debug_read(unsigned int, unsigned int, unsigned long address, unsigned int units,
-                                     unsigned long* data, bool, sg::MemoryAccessContext* context) {
+int C::debug_read(unsigned int, unsigned int, unsigned long address, unsigned int units, unsigned long* data, bool,
+                  sg::MemoryAccessContext* context) {
   uint8_t* out = reinterpret_cast<uint8_t*>(data);
   copy_pieces(
       wrap(address), units * (context != nullptr ? context->bytesPerUnit : 1u),
@@ -88,8 +88,8 @@ int Component__RAMDevice::debug_read(unsigned int, unsigned int, unsigned long a
   return 0;
 }
 
-int Component__RAMDevice::debug_write(unsigned int, unsigned int, unsigned long address, unsigned int units,
-                                      const unsigned long* data, bool, sg::MemoryAccessContext* context) {
+int C::debug_write(unsigned int, unsigned int, unsigned long address, unsigned int units, const unsigned long* data,
+                   bool, sg::MemoryAccessContext* context) {
   const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
   copy_pieces(
       wrap(address), units * (context != nullptr ? context->bytesPerUnit : 1u),
@@ -101,7 +101,7 @@ int Component__RAMDevice::debug_write(unsigned int, unsigned int, unsigned long 
   return 0;
 }
 
-void Component__RAMDevice::add_cadi_memory(Component_CADI<Component__RAMDevice>& view, Component__RAMDevice* ram) {
+void C::add_cadi_memory(Component_CADI<C>& view, C* ram) {
   const uint32_t space = view.AddMemorySpace("ram_contents", "ram_contents", 0, 8, 0xFFFFFFFFFFull, 0, true, false,
                                              false, false);
   sg::CADIBase::MemoryBlock* block =

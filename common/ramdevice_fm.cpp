@@ -15,6 +15,9 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__ramdevice_fm;
+using P = Ports<C>;
+
 using zqm_tlm_message::tlm_message;
 using Traits = std::streambuf::traits_type;
 
@@ -59,11 +62,9 @@ int shown_length(const char* text) { return static_cast<int>(strnlen(text, TLM_M
 
 }  // namespace
 
-const ComponentRows<Component__ramdevice_fm>& Component__ramdevice_fm::rows() {
-  using C = Component__ramdevice_fm;
-  using P = Ports<C>;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("ramdevice_fm");
+    ComponentRows<C> t;
     t.params = {{"filename", &C::filename}, {"init_val", &C::init_val}, {"init_mem", &C::init_mem},
                 {"size", &C::size},         {"verbose", &C::verbose}};
     t.ports = {
@@ -82,7 +83,7 @@ const ComponentRows<Component__ramdevice_fm>& Component__ramdevice_fm::rows() {
   return r;
 }
 
-void Component__ramdevice_fm::init() {
+void C::init() {
   Skeleton::init();
   mem_limit = size != 0 ? size : k4GiB;
   if (init_mem) bus_slave_control.setFillPattern(init_val, init_val);
@@ -90,7 +91,7 @@ void Component__ramdevice_fm::init() {
   bus_slave_control.setAccess(0, mem_limit, pv::ACCESSTYPE_RW, pv::ACCESSMODE_MEMORY);
 }
 
-void Component__ramdevice_fm::load_images() {
+void C::load_images() {
   if (filename.empty()) return;
   const std::vector<std::string> tokens = split_image_list(filename);
   const size_t n = tokens.size();
@@ -103,14 +104,14 @@ void Component__ramdevice_fm::load_images() {
   for (size_t i = 0; i + 1 < n; i += 2) load_image(tokens[i], tokens[i + 1]);
 }
 
-void Component__ramdevice_fm::report_file_error(const char* what, const std::string& path) {
+void C::report_file_error(const char* what, const std::string& path) {
   const std::string instance = getInstancePath();
   tlm_message::global_error_report(0, "%.*s ERROR: ramdevice_fm: %.*s %.*s\nin command: %.*s\n", shown_length(instance),
                                    instance.c_str(), shown_length(what), what, shown_length(path), path.c_str(),
                                    shown_length(filename), filename.c_str());
 }
 
-void Component__ramdevice_fm::load_image(const std::string& address_token, const std::string& path) {
+void C::load_image(const std::string& address_token, const std::string& path) {
   // An address that is not a number is no place to load at: the pair is left
   // out, reported once.
   uint64_t address = 0;

@@ -4,28 +4,29 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__TZSwitch;
+using P = Ports<C>;
+
 // Mapper route of a route option; every option above 3 ignores.
 int32_t route_of(uint32_t option) {
   switch (option) {
     case TZROUTE_TO_PORT_A:
-      return Component__TZSwitch::kRoutePortA;
+      return C::kRoutePortA;
     case TZROUTE_TO_PORT_B:
-      return Component__TZSwitch::kRoutePortB;
+      return C::kRoutePortB;
     case TZROUTE_ABORT:
-      return Component__TZSwitch::kRouteAbort;
+      return C::kRouteAbort;
     case TZROUTE_IGNORE:
     default:
-      return Component__TZSwitch::kRouteIgnore;
+      return C::kRouteIgnore;
   }
 }
 
 }  // namespace
 
-const ComponentRows<Component__TZSwitch>& Component__TZSwitch::rows() {
-  using C = Component__TZSwitch;
-  using P = Ports<C>;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("TZSwitch");
+    ComponentRows<C> t;
     t.params = {{"secure", &C::secure}, {"normal", &C::normal}};
     t.ports = {
         P::slave<&C::pvbus_input>("pvbus_input"),
@@ -45,8 +46,7 @@ const ComponentRows<Component__TZSwitch>& Component__TZSwitch::rows() {
   return r;
 }
 
-void Component__TZSwitch::abstract_port__control__routeAccesses(TZSwitch_InputFilter filter,
-                                                                TZSwitch_RouteOption option) {
+void C::abstract_port__control__routeAccesses(TZSwitch_InputFilter filter, TZSwitch_RouteOption option) {
   const int32_t route = route_of(option);
   bool changed = false;
   if (filter == TZINPUT_SECURE || filter == TZINPUT_ANY) {
@@ -68,12 +68,12 @@ void Component__TZSwitch::abstract_port__control__routeAccesses(TZSwitch_InputFi
   if (changed) mapper_control.allBusMapChanging();
 }
 
-unsigned int Component__TZSwitch::abstract_port__mapper_control__remap(pv::RemapRequest& request) {
+unsigned int C::abstract_port__mapper_control__remap(pv::RemapRequest& request) {
   const int32_t route = request.getMemoryAttributes().isNormalWorld() ? normal_route : secure_route;
   return static_cast<unsigned int>(route);
 }
 
-void Component__TZSwitch::init() {
+void C::init() {
   Skeleton::init();
   // Applied through the switch's own behaviour: the control connection may
   // be shared with other receivers, which must not see this switch's options.

@@ -4,9 +4,11 @@
 
 namespace PRCMU_NMS {
 
-using C = Component__RTC;
-
 namespace {
+
+using C = Component__RTC;
+using O = C::Offset;
+using P = Ports<C>;
 
 // The words at 0xFE0, 0xFE4, ... 0xFFC.
 constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x28, 0x00, 0x0D, 0xF0, 0x05, 0xB1};
@@ -29,8 +31,11 @@ constexpr Field kMonth{25, 0xF, 1, 12};
 constexpr Field kLoadFields[] = {kSeconds, kMinutes, kHours, kDayOfWeek, kMonth};
 constexpr uint32_t kClockwatchBits = 0x1FFFFFFF;  // bits 31:29 are always 0
 
-uint32_t get(uint32_t v, const Field& f) { return (v >> f.shift) & f.mask; }
-uint32_t put(uint32_t v, const Field& f, uint32_t x) { return (v & ~(f.mask << f.shift)) | ((x & f.mask) << f.shift); }
+// Field f of a clockwatch value, and the value with field f replaced by x.
+uint32_t field_of(uint32_t v, const Field& f) { return (v >> f.shift) & f.mask; }
+uint32_t with_field(uint32_t v, const Field& f, uint32_t x) {
+  return (v & ~(f.mask << f.shift)) | ((x & f.mask) << f.shift);
+}
 
 // The four BCD digits of a year register as a number (digits above 9 count
 // as they stand).
@@ -56,49 +61,58 @@ uint32_t next_bcd_year(uint32_t v) {
   return carry || out > 0x3999 ? 0 : out;
 }
 
-RegisterRow<C> reg(uint32_t offset, const char* name, uint32_t reset, WordRef<C> word, RegAccess access,
-                   const char* description) {
-  RegisterRow<C> r = word_row(offset, name, reset, word, access);
-  r.description = description;
-  return r;
-}
-
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("RTC");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
-    constexpr RegAccess RW = RegAccess::RW;
-    constexpr RegAccess RO = RegAccess::RO;
     // In the order of the debug view.
     t.registers = {
-        reg(kRTC_CWDR, "RTC_CWDR", 0x02120000u, word<&C::RTC_CWDR>(), RO, "clockwatch data register"),
-        reg(kRTC_CWDMR, "RTC_CWDMR", 0, word<&C::RTC_CWDMR>(), RW, "clockwatch data match register"),
-        reg(kRTC_CWDLR, "RTC_CWDLR", 0, word<&C::RTC_CWDLR>(), RW, "clockwatch data load register"),
-        reg(kRTC_CTCR, "RTC_CTCR", 0x7FFF, word<&C::RTC_CTCR>(), RW, "counter trim and control register"),
-        reg(kRTC_IMSC, "RTC_IMSC", 0, word<&C::RTC_IMSC>(), RW, "interrupt mask register"),
-        reg(kRTC_RIS, "RTC_RIS", 0, word<&C::RTC_RIS>(), RO, "raw interrupt status register"),
-        reg(kRTC_MIS, "RTC_MIS", 0, word<&C::RTC_MIS>(), RO, "masked interrupt status register"),
-        reg(kRTC_ICR, "RTC_ICR", 0, word<&C::RTC_ICR>(), RegAccess::WO, "interrupt clear register"),
-        reg(kRTC_TDR, "RTC_TDR", 0xFFFFFFFFu, word<&C::RTC_TDR>(), RO, "timer data register"),
-        reg(kRTC_TLR1, "RTC_TLR1", 0, word<&C::RTC_TLR1>(), RW, "timer first load register"),
-        reg(kRTC_TCR, "RTC_TCR", 0, word<&C::RTC_TCR>(), RW, "timer control register"),
-        reg(kRTC_TLR2, "RTC_TLR2", 0, word<&C::RTC_TLR2>(), RW, "timer second load register"),
-        reg(kRTC_TPR1, "RTC_TPR1", 0, word<&C::RTC_TPR1>(), RW, "timer pattern register[31:0]"),
-        reg(kRTC_TPR2, "RTC_TPR2", 0, word<&C::RTC_TPR2>(), RW, "timer pattern register[63:32]"),
-        reg(kRTC_TPR3, "RTC_TPR3", 0, word<&C::RTC_TPR3>(), RW, "timer pattern register[95:64]"),
-        reg(kRTC_TPR4, "RTC_TPR4", 0, word<&C::RTC_TPR4>(), RW, "timer pattern register[127:96]"),
-        reg(kRTC_TIN, "RTC_TIN", 0, word<&C::RTC_TIN>(), RO, "timer interrupt number register"),
-        reg(kRTC_TWK, "RTC_TWK", 0, word<&C::RTC_TWK>(), RW, "timer wake up register"),
-        reg(kRTC_SMIN, "RTC_SMIN", 0, word<&C::RTC_SMIN>(), RO, "timer sleep mode interrupts number"),
-        reg(kRTC_CWYR, "RTC_CWYR", 0x2000, word<&C::RTC_CWYR>(), RO, "clockwatch year register"),
-        reg(kRTC_CWYMR, "RTC_CWYMR", 0x2000, word<&C::RTC_CWYMR>(), RW, "clockwatch year match register"),
-        reg(kRTC_CWYLR, "RTC_CWYLR", 0, word<&C::RTC_CWYLR>(), RW, "clockwatch year load register"),
-        reg(kRTC_ITCR, "RTC_ITCR", 0, word<&C::RTC_ITCR>(), RW, "ITCR"),
-        reg(kRTC_ITIP, "RTC_ITIP", 0, word<&C::RTC_ITIP>(), RW, "ITIP"),
-        reg(kRTC_ITOP, "RTC_ITOP", 0, word<&C::RTC_ITOP>(), RW, "ITOP"),
+        word_row(O::RTC_CWDR, "RTC_CWDR", 0x02120000u, word<&C::RTC_CWDR>())
+            .read_only()
+            .with_description("clockwatch data register"),
+        word_row(O::RTC_CWDMR, "RTC_CWDMR", 0, word<&C::RTC_CWDMR>())
+            .with_description("clockwatch data match register"),
+        word_row(O::RTC_CWDLR, "RTC_CWDLR", 0, word<&C::RTC_CWDLR>()).with_description("clockwatch data load register"),
+        word_row(O::RTC_CTCR, "RTC_CTCR", 0x7FFF, word<&C::RTC_CTCR>())
+            .with_description("counter trim and control register"),
+        word_row(O::RTC_IMSC, "RTC_IMSC", 0, word<&C::RTC_IMSC>()).with_description("interrupt mask register"),
+        word_row(O::RTC_RIS, "RTC_RIS", 0, word<&C::RTC_RIS>())
+            .read_only()
+            .with_description("raw interrupt status register"),
+        word_row(O::RTC_MIS, "RTC_MIS", 0, word<&C::RTC_MIS>())
+            .read_only()
+            .with_description("masked interrupt status register"),
+        word_row(O::RTC_ICR, "RTC_ICR", 0, word<&C::RTC_ICR>())
+            .write_only()
+            .with_description("interrupt clear register"),
+        word_row(O::RTC_TDR, "RTC_TDR", 0xFFFFFFFFu, word<&C::RTC_TDR>())
+            .read_only()
+            .with_description("timer data register"),
+        word_row(O::RTC_TLR1, "RTC_TLR1", 0, word<&C::RTC_TLR1>()).with_description("timer first load register"),
+        word_row(O::RTC_TCR, "RTC_TCR", 0, word<&C::RTC_TCR>()).with_description("timer control register"),
+        word_row(O::RTC_TLR2, "RTC_TLR2", 0, word<&C::RTC_TLR2>()).with_description("timer second load register"),
+        word_row(O::RTC_TPR1, "RTC_TPR1", 0, word<&C::RTC_TPR1>()).with_description("timer pattern register[31:0]"),
+        word_row(O::RTC_TPR2, "RTC_TPR2", 0, word<&C::RTC_TPR2>()).with_description("timer pattern register[63:32]"),
+        word_row(O::RTC_TPR3, "RTC_TPR3", 0, word<&C::RTC_TPR3>()).with_description("timer pattern register[95:64]"),
+        word_row(O::RTC_TPR4, "RTC_TPR4", 0, word<&C::RTC_TPR4>()).with_description("timer pattern register[127:96]"),
+        word_row(O::RTC_TIN, "RTC_TIN", 0, word<&C::RTC_TIN>())
+            .read_only()
+            .with_description("timer interrupt number register"),
+        word_row(O::RTC_TWK, "RTC_TWK", 0, word<&C::RTC_TWK>()).with_description("timer wake up register"),
+        word_row(O::RTC_SMIN, "RTC_SMIN", 0, word<&C::RTC_SMIN>())
+            .read_only()
+            .with_description("timer sleep mode interrupts number"),
+        word_row(O::RTC_CWYR, "RTC_CWYR", 0x2000, word<&C::RTC_CWYR>())
+            .read_only()
+            .with_description("clockwatch year register"),
+        word_row(O::RTC_CWYMR, "RTC_CWYMR", 0x2000, word<&C::RTC_CWYMR>())
+            .with_description("clockwatch year match register"),
+        word_row(O::RTC_CWYLR, "RTC_CWYLR", 0, word<&C::RTC_CWYLR>()).with_description("clockwatch year load register"),
+        word_row(O::RTC_ITCR, "RTC_ITCR", 0, word<&C::RTC_ITCR>()).with_description("ITCR"),
+        word_row(O::RTC_ITIP, "RTC_ITIP", 0, word<&C::RTC_ITIP>()).with_description("ITIP"),
+        word_row(O::RTC_ITOP, "RTC_ITOP", 0, word<&C::RTC_ITOP>()).with_description("ITOP"),
     };
     t.ports = {
         P::master<&C::rtcintr>("rtcintr"),
@@ -125,31 +139,18 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::clk_t_rate>("clk_t_rate"),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    const std::vector<ConnectionRow> inside = {
-        {"", "clock", 0, "clk_ck_divider", "clk_in", 0},
-        {"", "clock", 0, "clk_t_divider", "clk_in", 0},
-        {"", "clock", 0, "timer_wk", "clk_in", 0},
-        {"clk_ck_divider", "clk_out", 0, "timer_ck", "clk_in", 0},
-        {"clk_t_divider", "clk_out", 0, "timer_t", "clk_in", 0},
-        {"", "clk_ck_rate", 0, "clk_ck_divider", "rate", 0},
-        {"", "clk_t_rate", 0, "clk_t_divider", "rate", 0},
-        {"", "timer_ck_control", 0, "timer_ck", "timer_control", 0},
-        {"", "timer_t_control", 0, "timer_t", "timer_control", 0},
-        {"", "timer_wk_control", 0, "timer_wk", "timer_control", 0},
-        {"timer_ck", "timer_callback", 0, "", "timer_callback_handler", 0},
-        {"timer_t", "timer_callback", 0, "", "timert_callback_handler", 0},
-        {"timer_wk", "timer_callback", 0, "", "timerwk_callback_handler", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("busslave"),       expect<sg::ClockTimer>("timer_ck"),
-                  expect<sg::ClockTimer>("timer_t"),         expect<sg::ClockTimer>("timer_wk"),
-                  expect<sg::ClockDivider>("clk_ck_divider"), expect<sg::ClockDivider>("clk_t_divider"),
-                  expect<Component__DeviceState_wr>("ip_state")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The clockwatch's timer counts clock divided by RTC_CTCR's trim + 1, the
+    // pattern timer counts clock through a divider kept at 1:1, and the
+    // wake-up timer counts clock itself.
+    t.wire(divider_wiring("clk_ck_divider", this_port("clock"), "clk_ck_rate"));
+    t.wire(divider_wiring("clk_t_divider", this_port("clock"), "clk_t_rate"));
+    t.wire(timer_wiring("timer_ck", child_port("clk_ck_divider", "clk_out"), "timer_ck_control",
+                        "timer_callback_handler"));
+    t.wire(timer_wiring("timer_t", child_port("clk_t_divider", "clk_out"), "timer_t_control",
+                        "timert_callback_handler"));
+    t.wire(timer_wiring("timer_wk", this_port("clock"), "timer_wk_control", "timerwk_callback_handler"));
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     return t;
   }();
   return r;
@@ -158,17 +159,17 @@ const ComponentRows<C>& C::rows() {
 // ---- registers ------------------------------------------------------------------------
 
 uint32_t C::registerRead(uint32_t offset) {
-  if (offset >= kIdentification && offset <= 0xFFC && offset % 4 == 0)
-    return kIdentificationWords[(offset - kIdentification) / 4];
+  if (offset >= O::kIdentificationFirst && offset <= O::kIdentificationLast && offset % 4 == 0)
+    return kIdentificationWords[(offset - O::kIdentificationFirst) / 4];
   uint32_t v = 0;
   switch (offset) {
-    case kRTC_ICR:
+    case O::RTC_ICR:
       if (verbose) trace(this, "%s: RTCICR -> (Write Only)\n", name());
       return 0;
-    case kRTC_TDR:
+    case O::RTC_TDR:
       v = timer_t_control.remaining();
       break;
-    case kRTC_TCR:
+    case O::RTC_TCR:
       // A read that finds the control word 0 ends a timer run for good.
       if (RTC_TCR == 0) {
         timer_running = false;
@@ -203,28 +204,28 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
     if (verbose) trace(this, "%s: %s <- 0x%x\n", name(), row->name, v);
   };
   switch (offset) {
-    case kRTC_CWDR:
-    case kRTC_RIS:
-    case kRTC_MIS:
-    case kRTC_TDR:
-    case kRTC_TIN:
+    case O::RTC_CWDR:
+    case O::RTC_RIS:
+    case O::RTC_MIS:
+    case O::RTC_TDR:
+    case O::RTC_TIN:
       if (verbose) trace(this, "%s: %s <- 0x%x (Read Only)\n", name(), row->name, v);
       return;
-    case kRTC_CWYR:
-    case kRTC_SMIN:
+    case O::RTC_CWYR:
+    case O::RTC_SMIN:
       written();
       return;
-    case kRTC_CWDMR:
+    case O::RTC_CWDMR:
       written();
       RTC_CWDMR = v & kClockwatchBits;
       return;
-    case kRTC_CWDLR:
+    case O::RTC_CWDLR:
       written();
       // The leap year is judged on the year before the load copies the new one.
       RTC_CWDR = RTC_CWDLR = checkCWDLR(v, RTC_CWDR);
       RTC_CWYR = RTC_CWYLR;
       return;
-    case kRTC_CTCR:
+    case O::RTC_CTCR:
       written();
       if ((RTC_CTCR & kClockwatchEnable) != 0) return;  // fixed while the clockwatch runs
       RTC_CTCR = v & 0x0FFFFFFFu;
@@ -237,12 +238,12 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
         timer_ck_control.cancel();
       }
       return;
-    case kRTC_IMSC:
+    case O::RTC_IMSC:
       written();
       RTC_IMSC = v & 0x3u;
       update_interrupts();
       return;
-    case kRTC_ICR:
+    case O::RTC_ICR:
       written();
       RTC_ICR = v & 0x3u;
       if (v != 0) {
@@ -250,12 +251,12 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
         update_interrupts();
       }
       return;
-    case kRTC_TLR1:
-    case kRTC_TLR2:
-    case kRTC_TPR1:
-    case kRTC_TPR2:
-    case kRTC_TPR3:
-    case kRTC_TPR4:
+    case O::RTC_TLR1:
+    case O::RTC_TLR2:
+    case O::RTC_TPR1:
+    case O::RTC_TPR2:
+    case O::RTC_TPR3:
+    case O::RTC_TPR4:
       if (timer_t_control.isSet()) return;  // fixed while the timer runs, silently
       row->word.of(*this) = v;
       written();
@@ -264,7 +265,7 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
         load_rtc_tdr();
       }
       return;
-    case kRTC_TCR:
+    case O::RTC_TCR:
       RTC_TCR = v & 0x1FFFu;
       clk_t_rate.set(1, 1);
       if (verbose) trace(this, "%s: clock_t set\n", name());
@@ -278,24 +279,24 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       }
       written();
       return;
-    case kRTC_CWYMR:
-    case kRTC_CWYLR:
+    case O::RTC_CWYMR:
+    case O::RTC_CWYLR:
       if (checkBCDvalue(v & 0x3FFFu, 32)) row->word.of(*this) = v & 0x3FFFu;
       written();
       return;
-    case kRTC_TWK:
+    case O::RTC_TWK:
       written();
       RTC_TWK = v;
       return;
-    case kRTC_ITCR:
+    case O::RTC_ITCR:
       RTC_ITCR = v & 0x3u;
       if (verbose) trace(this, "%s: W RTC_ITCR 0x%x\n", name(), v);
       return;
-    case kRTC_ITIP:
+    case O::RTC_ITIP:
       RTC_ITIP = v & 0x1u;
       if (verbose) trace(this, "%s: W RTC_ITIP 0x%x\n", name(), v);
       return;
-    case kRTC_ITOP:
+    case O::RTC_ITOP:
       RTC_ITOP = v & 0x1Bu;
       if (verbose) trace(this, "%s: W RTC_ITOP 0x%x\n", name(), v);
       return;
@@ -324,11 +325,11 @@ uint32_t C::days_in_month(uint32_t month) const {
 uint32_t C::checkCWDLR(uint32_t load, uint32_t current) {
   uint32_t out = current & kClockwatchBits;
   for (const Field& f : kLoadFields) {
-    const uint32_t x = get(load, f);
-    if (x >= f.low && x <= f.high) out = put(out, f, x);
+    const uint32_t x = field_of(load, f);
+    if (x >= f.low && x <= f.high) out = with_field(out, f, x);
   }
-  const uint32_t day = get(load, kDayOfMonth);
-  if (day >= kDayOfMonth.low && day <= days_in_month(get(out, kMonth))) out = put(out, kDayOfMonth, day);
+  const uint32_t day = field_of(load, kDayOfMonth);
+  if (day >= kDayOfMonth.low && day <= days_in_month(field_of(out, kMonth))) out = with_field(out, kDayOfMonth, day);
   return out;
 }
 
@@ -346,8 +347,8 @@ uint32_t C::abstract_port__timer_callback_handler__signal() {
   }
   // The seconds advance by adding 1 to the whole value.
   const uint32_t sum = RTC_CWDR + 1;
-  uint32_t sec = get(sum, kSeconds), min = get(sum, kMinutes), hour = get(sum, kHours);
-  uint32_t dow = get(sum, kDayOfWeek), day = get(sum, kDayOfMonth), month = get(sum, kMonth);
+  uint32_t sec = field_of(sum, kSeconds), min = field_of(sum, kMinutes), hour = field_of(sum, kHours);
+  uint32_t dow = field_of(sum, kDayOfWeek), day = field_of(sum, kDayOfMonth), month = field_of(sum, kMonth);
   if (sec == 60) {
     sec = 0;
     if (++min == 60) {
@@ -369,12 +370,12 @@ uint32_t C::abstract_port__timer_callback_handler__signal() {
     }
   }
   uint32_t next = 0;
-  next = put(next, kSeconds, sec);
-  next = put(next, kMinutes, min);
-  next = put(next, kHours, hour);
-  next = put(next, kDayOfWeek, dow);
-  next = put(next, kDayOfMonth, day);
-  next = put(next, kMonth, month);
+  next = with_field(next, kSeconds, sec);
+  next = with_field(next, kMinutes, min);
+  next = with_field(next, kHours, hour);
+  next = with_field(next, kDayOfWeek, dow);
+  next = with_field(next, kDayOfMonth, day);
+  next = with_field(next, kMonth, month);
   RTC_CWDR = next;
   if (RTC_CWDR == RTC_CWDMR) {
     RTC_RIS |= 1u;

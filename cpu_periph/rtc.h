@@ -24,33 +24,35 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
   // verbose says.
   static constexpr NotWorkingGate kNotWorkingGate = NotWorkingGate{}.with_text("not enable");
 
-  enum Offset : uint32_t {
-    kRTC_CWDR = 0x00,
-    kRTC_CWDMR = 0x04,
-    kRTC_CWDLR = 0x08,
-    kRTC_CTCR = 0x0C,
-    kRTC_IMSC = 0x10,
-    kRTC_RIS = 0x14,
-    kRTC_MIS = 0x18,
-    kRTC_ICR = 0x1C,
-    kRTC_TDR = 0x20,
-    kRTC_TLR1 = 0x24,
-    kRTC_TCR = 0x28,
-    kRTC_TLR2 = 0x2C,
-    kRTC_CWYR = 0x30,
-    kRTC_CWYMR = 0x34,
-    kRTC_CWYLR = 0x38,
-    kRTC_TPR1 = 0x3C,
-    kRTC_TPR2 = 0x40,
-    kRTC_TPR3 = 0x44,
-    kRTC_TPR4 = 0x48,
-    kRTC_TIN = 0x4C,
-    kRTC_TWK = 0x50,
-    kRTC_SMIN = 0x54,
-    kRTC_ITCR = 0x80,
-    kRTC_ITIP = 0x84,
-    kRTC_ITOP = 0x88,
-    kIdentification = 0xFE0,  // eight constant words up to 0xFFC
+  struct Offset {
+    static constexpr uint32_t RTC_CWDR = 0x00;
+    static constexpr uint32_t RTC_CWDMR = 0x04;
+    static constexpr uint32_t RTC_CWDLR = 0x08;
+    static constexpr uint32_t RTC_CTCR = 0x0C;
+    static constexpr uint32_t RTC_IMSC = 0x10;
+    static constexpr uint32_t RTC_RIS = 0x14;
+    static constexpr uint32_t RTC_MIS = 0x18;
+    static constexpr uint32_t RTC_ICR = 0x1C;
+    static constexpr uint32_t RTC_TDR = 0x20;
+    static constexpr uint32_t RTC_TLR1 = 0x24;
+    static constexpr uint32_t RTC_TCR = 0x28;
+    static constexpr uint32_t RTC_TLR2 = 0x2C;
+    static constexpr uint32_t RTC_CWYR = 0x30;
+    static constexpr uint32_t RTC_CWYMR = 0x34;
+    static constexpr uint32_t RTC_CWYLR = 0x38;
+    static constexpr uint32_t RTC_TPR1 = 0x3C;
+    static constexpr uint32_t RTC_TPR2 = 0x40;
+    static constexpr uint32_t RTC_TPR3 = 0x44;
+    static constexpr uint32_t RTC_TPR4 = 0x48;
+    static constexpr uint32_t RTC_TIN = 0x4C;
+    static constexpr uint32_t RTC_TWK = 0x50;
+    static constexpr uint32_t RTC_SMIN = 0x54;
+    static constexpr uint32_t RTC_ITCR = 0x80;
+    static constexpr uint32_t RTC_ITIP = 0x84;
+    static constexpr uint32_t RTC_ITOP = 0x88;
+    // The eight constant identification words, which no row lists.
+    static constexpr uint32_t kIdentificationFirst = 0xFE0;
+    static constexpr uint32_t kIdentificationLast = 0xFFC;
   };
 
   // RTC_TCR bits.
@@ -96,7 +98,7 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
   uint32_t next_period = 0;       // the period load_rtc_tdr chose last
   bool timer_running = false;     // set when load_rtc_tdr starts timer_t
 
-  // Ports (pvbus, the register window, comes from the bus-device layer).
+  // Published ports (pvbus, the register window, comes from the bus-device layer).
   PRCMU__Signal rtcintr;
   PRCMU__Signal rttintr;
   PRCMU__Signal rtuintr;

@@ -5,37 +5,36 @@
 
 namespace PRCMU_NMS {
 
-using C = Component__RTT;
-using zqm_tlm_message::tlm_message;
-
 namespace {
+
+using C = Component__RTT;
+using O = C::Offset;
+using P = Ports<C>;
+using zqm_tlm_message::tlm_message;
 
 // The words at 0xFE0, 0xFE4, ... 0xFFC.
 constexpr uint32_t kIdentificationWords[8] = {0x31, 0x00, 0x18, 0x00, 0x0D, 0xF0, 0x05, 0xB1};
-// What a read of an offset without a register gives.
-constexpr uint32_t kUnlistedRead = 0xFF;
+// What a read at an offset without a register returns.
+constexpr uint32_t kNoRegisterRead = 0xFF;
 constexpr unsigned int kWarningLevel = 1;
 
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("RTT");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"rtt_cr_init", &C::rtt_cr_init}};
-    constexpr RegAccess RW = RegAccess::RW;
-    constexpr RegAccess RO = RegAccess::RO;
     t.registers = {
-        word_row(kRTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>(), RW),
-        word_row(kRTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>(), RW),
-        word_row(kRTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>(), RO),
-        word_row(kRTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>(), RO),
-        word_row(kRTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>(), RegAccess::WO),
-        word_row(kRTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>(), RO),
-        word_row(kRTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>(), RW),
-        word_row(kRTT_CR, "RTT_CR", 0, word<&C::RTT_CR>(), RW),
-        word_row(kRTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>(), RW),
-        word_row(kRTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>(), RW),
+        word_row(O::RTT_CTCR, "RTT_CTCR", 0x1FFF, word<&C::RTT_CTCR>()),
+        word_row(O::RTT_IMSC, "RTT_IMSC", 0, word<&C::RTT_IMSC>()),
+        word_row(O::RTT_RIS, "RTT_RIS", 0, word<&C::RTT_RIS>()).read_only(),
+        word_row(O::RTT_MIS, "RTT_MIS", 0, word<&C::RTT_MIS>()).read_only(),
+        word_row(O::RTT_ICR, "RTT_ICR", 0, word<&C::RTT_ICR>()).write_only(),
+        word_row(O::RTT_DR, "RTT_DR", 0xFFFFFFFFu, word<&C::RTT_DR>()).read_only(),
+        word_row(O::RTT_LR, "RTT_LR", 0xFFFFFFFFu, word<&C::RTT_LR>()),
+        word_row(O::RTT_CR, "RTT_CR", 0, word<&C::RTT_CR>()),
+        word_row(O::RTT_ITCR, "RTT_ITCR", 0, word<&C::RTT_ITCR>()),
+        word_row(O::RTT_ITOP, "RTT_ITOP", 0, word<&C::RTT_ITOP>()),
     };
     t.ports = {
         P::master<&C::intr>("intr"),
@@ -51,20 +50,11 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    const std::vector<ConnectionRow> inside = {
-        {"", "clock", 0, "clk_divider", "clk_in", 0},
-        {"clk_divider", "clk_out", 0, "timer", "clk_in", 0},
-        {"", "rate", 0, "clk_divider", "rate", 0},
-        {"", "timer_control", 0, "timer", "timer_control", 0},
-        {"timer", "timer_callback", 0, "", "timer_callback", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockTimer>("timer"),
-                  expect<sg::ClockDivider>("clk_divider"), expect<Component__DeviceState_wr>("ip_state")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The timer counts clock divided by RTT_CTCR + 1.
+    t.wire(divider_wiring("clk_divider", this_port("clock"), "rate"));
+    t.wire(timer_wiring("timer", child_port("clk_divider", "clk_out"), "timer_control", "timer_callback"));
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
@@ -75,43 +65,43 @@ const ComponentRows<C>& C::rows() {
 uint32_t C::registerRead(uint32_t offset) {
   uint32_t v = 0;
   switch (offset) {
-    case kRTT_CTCR:
+    case O::RTT_CTCR:
       v = RTT_CTCR;
       break;
-    case kRTT_IMSC:
+    case O::RTT_IMSC:
       v = RTT_IMSC;
       break;
-    case kRTT_RIS:
+    case O::RTT_RIS:
       v = RTT_RIS;
       break;
-    case kRTT_MIS:
+    case O::RTT_MIS:
       v = RTT_MIS;
       break;
-    case kRTT_DR:
+    case O::RTT_DR:
       v = timer_control.remaining();
       break;
-    case kRTT_LR:
+    case O::RTT_LR:
       v = RTT_LR;
       break;
-    case kRTT_CR:
+    case O::RTT_CR:
       v = (RTT_CR & kStoredBits) | (timer_control.isSet() ? kRunning : 0u);
       break;
-    case kRTT_ITCR:
+    case O::RTT_ITCR:
       v = RTT_ITCR;
       if (verbose) trace(this, "%s: RTT_ITCR -> 0x%x\n", name(), v);
       break;
-    case kRTT_ITOP:
+    case O::RTT_ITOP:
       v = RTT_ITOP;
       if (verbose) trace(this, "%s: RTT_ITOP -> 0x%x\n", name(), v);
       break;
     default:
-      if (offset >= kIdentification && offset <= 0xFFC && offset % 4 == 0) {
-        v = kIdentificationWords[(offset - kIdentification) / 4];
+      if (offset >= O::kIdentificationFirst && offset <= O::kIdentificationLast && offset % 4 == 0) {
+        v = kIdentificationWords[(offset - O::kIdentificationFirst) / 4];
       } else {
         // RTT_ICR, unlisted and unaligned offsets.
         tlm_message::global_warning_report(kWarningLevel, "RTT: R bits @0x%x\n", offset);
         apply_exit_rule(ExitRule::Stop);
-        v = kUnlistedRead;
+        v = kNoRegisterRead;
       }
       break;
   }
@@ -122,7 +112,7 @@ uint32_t C::registerRead(uint32_t offset) {
 void C::registerWrite(uint32_t offset, uint32_t v) {
   if (verbose) trace(this, "%s: %03x <- 0x%x\n", name(), offset, v);
   switch (offset) {
-    case kRTT_CTCR:
+    case O::RTT_CTCR:
       if (timer_control.isSet()) {
         tlm_message::global_warning_report(kWarningLevel, "%s: try to write in RTT_CTCR while timer is enable\n",
                                            name());
@@ -132,39 +122,39 @@ void C::registerWrite(uint32_t offset, uint32_t v) {
       RTT_CTCR = v;
       update_clock();
       return;
-    case kRTT_IMSC:
+    case O::RTT_IMSC:
       RTT_IMSC = v;
       update_rtt_interrupt();
       return;
-    case kRTT_RIS:
+    case O::RTT_RIS:
       return;
-    case kRTT_MIS:
+    case O::RTT_MIS:
       if (verbose) trace(this, "%s: RTT_MIS <- 0x%x (Read Only)\n", name(), v);
       return;
-    case kRTT_ICR:
+    case O::RTT_ICR:
       RTT_ICR = v;
       if (v != 0) {
         RTT_RIS = 0;
         update_rtt_interrupt();
       }
       return;
-    case kRTT_DR:
+    case O::RTT_DR:
       if (verbose) trace(this, "%s: RTT_DR <- 0x%x (Read Only)\n", name(), v);
       return;
-    case kRTT_LR:
+    case O::RTT_LR:
       RTT_LR = v;
       if (!timer_control.isSet()) RTT_CR |= kEnable;
       initTimer();
       return;
-    case kRTT_CR:
+    case O::RTT_CR:
       RTT_CR = v & kStoredBits;
       initTimer();
       return;
-    case kRTT_ITCR:
+    case O::RTT_ITCR:
       RTT_ITCR = v;
       if (verbose) trace(this, "%s: W RTT_ITCR 0x%x\n", name(), v);
       return;
-    case kRTT_ITOP:
+    case O::RTT_ITOP:
       RTT_ITOP = v;
       if (verbose) trace(this, "%s: W RTT_ITOP 0x%x\n", name(), v);
       return;

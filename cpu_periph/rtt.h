@@ -22,18 +22,20 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
   static constexpr NotWorkingGate kNotWorkingGate =
       NotWorkingGate{}.with_text("not enable").with_line(GateLine::WithVerbose);
 
-  enum Offset : uint32_t {
-    kRTT_CTCR = 0x00,
-    kRTT_IMSC = 0x04,
-    kRTT_RIS = 0x08,
-    kRTT_MIS = 0x0C,
-    kRTT_ICR = 0x10,
-    kRTT_DR = 0x14,
-    kRTT_LR = 0x18,
-    kRTT_CR = 0x1C,
-    kRTT_ITCR = 0x80,
-    kRTT_ITOP = 0x84,
-    kIdentification = 0xFE0,  // eight constant words up to 0xFFC
+  struct Offset {
+    static constexpr uint32_t RTT_CTCR = 0x00;
+    static constexpr uint32_t RTT_IMSC = 0x04;
+    static constexpr uint32_t RTT_RIS = 0x08;
+    static constexpr uint32_t RTT_MIS = 0x0C;
+    static constexpr uint32_t RTT_ICR = 0x10;
+    static constexpr uint32_t RTT_DR = 0x14;
+    static constexpr uint32_t RTT_LR = 0x18;
+    static constexpr uint32_t RTT_CR = 0x1C;
+    static constexpr uint32_t RTT_ITCR = 0x80;
+    static constexpr uint32_t RTT_ITOP = 0x84;
+    // The eight constant identification words, which no row lists.
+    static constexpr uint32_t kIdentificationFirst = 0xFE0;
+    static constexpr uint32_t kIdentificationLast = 0xFFC;
   };
 
   // RTT_CR bits.
@@ -60,7 +62,7 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
   // The masked status last signalled on intr.
   uint32_t last_mis = 0;
 
-  // Ports (pvbus comes from the bus-device layer).
+  // Published ports (pvbus comes from the bus-device layer).
   PRCMU__Signal intr;
   PRCMU__ClockSignal clock;
   PRCMU__Frequency ip_bus_clk;

@@ -13,11 +13,15 @@
 
 namespace PRCMU_NMS {
 
-using C = Component__SCR;
-using zqm_tlm_message::tlm_message;
-
 namespace {
 
+using C = Component__SCR;
+using O = C::Offset;
+using P = Ports<C>;
+using zqm_tlm_message::tlm_message;
+
+// What a bus read of a fuse word it may not see returns, and what a bus read
+// at an offset without a register returns when it completes.
 constexpr uint32_t kRefusedRead = 0xDEADBEEFu;
 constexpr unsigned int kWarningLevel = 10;
 
@@ -89,68 +93,67 @@ class FuseLoader : public fuse_file::Handler {
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("SCR");
+    ComponentRows<C> t;
     t.params = {{"filename", &C::filename}, {"error_level", &C::error_level}, {"verbose", &C::verbose},
                 {"value", &C::value}};
-    constexpr RegAccess RO = RegAccess::RO;
-    constexpr RegAccess RW = RegAccess::RW;
     // The debug view lists them in this order.
     t.registers = {
-        word_row(kFVR_WR_PLOCK_PRI0, "FVR_WR_PLOCK_PRI0", 0, word<&C::FVR_WR_PLOCK_PRI0>(), RO),
-        word_row(kFVR_WR_PLOCK_PRI1, "FVR_WR_PLOCK_PRI1", 0, word<&C::FVR_WR_PLOCK_PRI1>(), RO),
-        word_row(kFVR_WR_PLOCK_EXT0, "FVR_WR_PLOCK_EXT0", 0, word<&C::FVR_WR_PLOCK_EXT0>(), RO),
-        word_row(kFVR_WR_PLOCK_EXT1, "FVR_WR_PLOCK_EXT1", 0, word<&C::FVR_WR_PLOCK_EXT1>(), RO),
-        word_row(kOTP_RD_SLOCK_L, "OTP_RD_SLOCK_L", 0, word<&C::OTP_RD_SLOCK_L>(), RW),
-        word_row(kOTP_RD_SLOCK_H, "OTP_RD_SLOCK_H", 0, word<&C::OTP_RD_SLOCK_H>(), RW),
-        word_row(kOTP_RD_SLOCK_EXT_L, "OTP_RD_SLOCK_EXT_L", 0, word<&C::OTP_RD_SLOCK_EXT_L>(), RW),
-        word_row(kOTP_RD_SLOCK_EXT_H, "OTP_RD_SLOCK_EXT_H", 0, word<&C::OTP_RD_SLOCK_EXT_H>(), RW),
-        word_row(kOTP_WR_SLOCK_L, "OTP_WR_SLOCK_L", 0, word<&C::OTP_WR_SLOCK_L>(), RW),
-        word_row(kOTP_WR_SLOCK_H, "OTP_WR_SLOCK_H", 0, word<&C::OTP_WR_SLOCK_H>(), RW),
-        word_row(kOTP_WR_SLOCK_EXT_L, "OTP_WR_SLOCK_EXT_L", 0, word<&C::OTP_WR_SLOCK_EXT_L>(), RW),
-        word_row(kOTP_WR_SLOCK_EXT_H, "OTP_WR_SLOCK_EXT_H", 0, word<&C::OTP_WR_SLOCK_EXT_H>(), RW),
-        word_row(kOTP_WR_SLOCK_X, "OTP_WR_SLOCK_X", 0, word<&C::OTP_WR_SLOCK_X>(), RW),
-        word_row(kSECR_SR, "SECR_SR", 0xBC000000u, word<&C::SECR_SR>(), RO),
-        word_row(kSECR_CR, "SECR_CR", 0x10000000u, word<&C::SECR_CR>(), RW, 0xFD07FF3Fu),
-        word_row(kSECR_CR2, "SECR_CR2", 0, word<&C::SECR_CR2>(), RW, 0x0007FF3Fu),
-        word_row(kOTP_WR_DATA, "OTP_WR_DATA", 0, word<&C::OTP_WR_DATA>(), RW),
-        word_row(kOTP_WR_DATA_RED, "OTP_WR_DATA_RED", 0, word<&C::OTP_WR_DATA_RED>(), RW),
-        word_row(kOTP_RD_DATA, "OTP_RD_DATA", 0, word<&C::OTP_RD_DATA>(), RO),
-        word_row(kOTP_RD_DATA_RED, "OTP_RD_DATA_RED", 0, word<&C::OTP_RD_DATA_RED>(), RO),
+        word_row(O::FVR_WR_PLOCK_PRI0, "FVR_WR_PLOCK_PRI0", 0, word<&C::FVR_WR_PLOCK_PRI0>()).read_only(),
+        word_row(O::FVR_WR_PLOCK_PRI1, "FVR_WR_PLOCK_PRI1", 0, word<&C::FVR_WR_PLOCK_PRI1>()).read_only(),
+        word_row(O::FVR_WR_PLOCK_EXT0, "FVR_WR_PLOCK_EXT0", 0, word<&C::FVR_WR_PLOCK_EXT0>()).read_only(),
+        word_row(O::FVR_WR_PLOCK_EXT1, "FVR_WR_PLOCK_EXT1", 0, word<&C::FVR_WR_PLOCK_EXT1>()).read_only(),
+        word_row(O::OTP_RD_SLOCK_L, "OTP_RD_SLOCK_L", 0, word<&C::OTP_RD_SLOCK_L>()),
+        word_row(O::OTP_RD_SLOCK_H, "OTP_RD_SLOCK_H", 0, word<&C::OTP_RD_SLOCK_H>()),
+        word_row(O::OTP_RD_SLOCK_EXT_L, "OTP_RD_SLOCK_EXT_L", 0, word<&C::OTP_RD_SLOCK_EXT_L>()),
+        word_row(O::OTP_RD_SLOCK_EXT_H, "OTP_RD_SLOCK_EXT_H", 0, word<&C::OTP_RD_SLOCK_EXT_H>()),
+        word_row(O::OTP_WR_SLOCK_L, "OTP_WR_SLOCK_L", 0, word<&C::OTP_WR_SLOCK_L>()),
+        word_row(O::OTP_WR_SLOCK_H, "OTP_WR_SLOCK_H", 0, word<&C::OTP_WR_SLOCK_H>()),
+        word_row(O::OTP_WR_SLOCK_EXT_L, "OTP_WR_SLOCK_EXT_L", 0, word<&C::OTP_WR_SLOCK_EXT_L>()),
+        word_row(O::OTP_WR_SLOCK_EXT_H, "OTP_WR_SLOCK_EXT_H", 0, word<&C::OTP_WR_SLOCK_EXT_H>()),
+        word_row(O::OTP_WR_SLOCK_X, "OTP_WR_SLOCK_X", 0, word<&C::OTP_WR_SLOCK_X>()),
+        word_row(O::SECR_SR, "SECR_SR", 0xBC000000u, word<&C::SECR_SR>()).read_only(),
+        word_row(O::SECR_CR, "SECR_CR", 0x10000000u, word<&C::SECR_CR>()).with_mask(0xFD07FF3Fu),
+        word_row(O::SECR_CR2, "SECR_CR2", 0, word<&C::SECR_CR2>()).with_mask(0x0007FF3Fu),
+        word_row(O::OTP_WR_DATA, "OTP_WR_DATA", 0, word<&C::OTP_WR_DATA>()),
+        word_row(O::OTP_WR_DATA_RED, "OTP_WR_DATA_RED", 0, word<&C::OTP_WR_DATA_RED>()),
+        word_row(O::OTP_RD_DATA, "OTP_RD_DATA", 0, word<&C::OTP_RD_DATA>()).read_only(),
+        word_row(O::OTP_RD_DATA_RED, "OTP_RD_DATA_RED", 0, word<&C::OTP_RD_DATA_RED>()).read_only(),
         // A bus write takes only these bits; the others keep their value.
-        word_row(kOTP_CONTROL, "OTP_CONTROL", 0x00018000u, word<&C::OTP_CONTROL>(), RW, 0x0083F0FFu),
-        word_row(kOTP_CONFIGREG, "OTP_CONFIGREG", 0x74A10CB0u, word<&C::OTP_CONFIGREG>(), RO),
-        word_row(kFVR_DISTURBED_L, "FVR_DISTURBED_L", 0, word<&C::FVR_DISTURBED_L>(), RO),
-        word_row(kFVR_DISTURBED_H, "FVR_DISTURBED_H", 0, word<&C::FVR_DISTURBED_H>(), RO),
-        word_row(kFVR_VALID_L, "FVR_VALID_L", 0, word<&C::FVR_VALID_L>(), RO),
-        word_row(kFVR_VALID_H, "FVR_VALID_H", 0, word<&C::FVR_VALID_H>(), RO),
-        word_row(kFVR_ERRORFLAG_L, "FVR_ERRORFLAG_L", 0, word<&C::FVR_ERRORFLAG_L>(), RO),
-        word_row(kFVR_ERRORFLAG_H, "FVR_ERRORFLAG_H", 0, word<&C::FVR_ERRORFLAG_H>(), RO),
-        word_row(kSECR_WDR, "SECR_WDR", 192, word<&C::SECR_WDR>(), RO),
-        word_row(kSECR_WLR, "SECR_WLR", 192, word<&C::SECR_WLR>(), RW),
-        word_row(kSECR_WCR, "SECR_WCR", 0, word<&C::SECR_WCR>(), RW, 0x1u),
-        word_row(kSECR_SRAMPROT, "SECR_SRAMPROT", 0, word<&C::SECR_SRAMPROT>(), RW),
-        word_row(kSECR_SPR0, "SECR_SPR0", 0, word<&C::SECR_SPR0>(), RW),
-        word_row(kSECR_SPR1, "SECR_SPR1", 0xFFFFFFFFu, word<&C::SECR_SPR1>(), RW),
-        word_row(kSECR_ROSZ, "SECR_ROSZ", 0x3FF, word<&C::SECR_ROSZ>(), RW, 0x003FF3FFu),
+        word_row(O::OTP_CONTROL, "OTP_CONTROL", 0x00018000u, word<&C::OTP_CONTROL>()).with_mask(0x0083F0FFu),
+        word_row(O::OTP_CONFIGREG, "OTP_CONFIGREG", 0x74A10CB0u, word<&C::OTP_CONFIGREG>()).read_only(),
+        word_row(O::FVR_DISTURBED_L, "FVR_DISTURBED_L", 0, word<&C::FVR_DISTURBED_L>()).read_only(),
+        word_row(O::FVR_DISTURBED_H, "FVR_DISTURBED_H", 0, word<&C::FVR_DISTURBED_H>()).read_only(),
+        word_row(O::FVR_VALID_L, "FVR_VALID_L", 0, word<&C::FVR_VALID_L>()).read_only(),
+        word_row(O::FVR_VALID_H, "FVR_VALID_H", 0, word<&C::FVR_VALID_H>()).read_only(),
+        word_row(O::FVR_ERRORFLAG_L, "FVR_ERRORFLAG_L", 0, word<&C::FVR_ERRORFLAG_L>()).read_only(),
+        word_row(O::FVR_ERRORFLAG_H, "FVR_ERRORFLAG_H", 0, word<&C::FVR_ERRORFLAG_H>()).read_only(),
+        word_row(O::SECR_WDR, "SECR_WDR", 192, word<&C::SECR_WDR>()).read_only(),
+        word_row(O::SECR_WLR, "SECR_WLR", 192, word<&C::SECR_WLR>()),
+        word_row(O::SECR_WCR, "SECR_WCR", 0, word<&C::SECR_WCR>()).with_mask(0x1u),
+        word_row(O::SECR_SRAMPROT, "SECR_SRAMPROT", 0, word<&C::SECR_SRAMPROT>()),
+        word_row(O::SECR_SPR0, "SECR_SPR0", 0, word<&C::SECR_SPR0>()),
+        word_row(O::SECR_SPR1, "SECR_SPR1", 0xFFFFFFFFu, word<&C::SECR_SPR1>()),
+        word_row(O::SECR_ROSZ, "SECR_ROSZ", 0x3FF, word<&C::SECR_ROSZ>()).with_mask(0x003FF3FFu),
         // Only these bits are written; the others keep their value.
-        word_row(kSECR_DECPROT, "SECR_DECPROT", 0, word<&C::SECR_DECPROT>(), RW, 0x0007C703u),
-        word_row(kSECR_KEK_SELECT, "SECR_KEK_SELECT", 0, word<&C::SECR_KEK_SELECT>(), RW),
-        word_row(kSECR_KEK_REVOKE, "SECR_KEK_REVOKE", 0, word<&C::SECR_KEK_REVOKE>(), RW),
-        word_row(kSECR_CRCF, "SECR_CRCF", 0, word<&C::SECR_CRCF>(), RO),
-        word_row(kSECR_TEST_REPORT, "SECR_TEST_REPORT", 0, word<&C::SECR_TEST_REPORT>(), RW),
-        word_row(kSECR_HW_STATUS, "SECR_HW_STATUS", 0, word<&C::SECR_HW_STATUS>(), RW, 0xFFFFFFF8u),
-        word_row(kSECR_GP0, "SECR_GP0", 0, word<&C::SECR_GP0>(), RW),
-        word_row(kSECR_GP1, "SECR_GP1", 0, word<&C::SECR_GP1>(), RW),
-        word_row(kSECR_GP2, "SECR_GP2", 0, word<&C::SECR_GP2>(), RW),
-        word_row(kSECR_GP3, "SECR_GP3", 0, word<&C::SECR_GP3>(), RW),
-        word_row(kSECR_DDR_SEC_EN, "SECR_DDR_SEC_EN", 0, word<&C::SECR_DDR_SEC_EN>(), RW, 0x3u),
-        word_row(kSECR_DDR_ADDR_PROT_EN, "SECR_DDR_ADDR_PROT_EN", 0, word<&C::SECR_DDR_ADDR_PROT_EN>(), RW, 0x7u),
-        word_row(kSECR_DDRA_START_ADDR, "SECR_DDRA_START_ADDR", 0, word<&C::SECR_DDRA_START_ADDR>(), RW, 0x7FFFFu),
-        word_row(kSECR_DDRA_END_ADDR, "SECR_DDRA_END_ADDR", 0, word<&C::SECR_DDRA_END_ADDR>(), RW, 0x7FFFFu),
-        word_row(kSECR_DDRA_RANGE_RID, "SECR_DDRA_RANGE_RID", 0, word<&C::SECR_DDRA_RANGE_RID>(), RW, 0xFFFFu),
-        word_row(kSECR_DDRA_RANGE_WID, "SECR_DDRA_RANGE_WID", 0, word<&C::SECR_DDRA_RANGE_WID>(), RW, 0xFFFFu),
+        word_row(O::SECR_DECPROT, "SECR_DECPROT", 0, word<&C::SECR_DECPROT>()).with_mask(0x0007C703u),
+        word_row(O::SECR_KEK_SELECT, "SECR_KEK_SELECT", 0, word<&C::SECR_KEK_SELECT>()),
+        word_row(O::SECR_KEK_REVOKE, "SECR_KEK_REVOKE", 0, word<&C::SECR_KEK_REVOKE>()),
+        word_row(O::SECR_CRCF, "SECR_CRCF", 0, word<&C::SECR_CRCF>()).read_only(),
+        word_row(O::SECR_TEST_REPORT, "SECR_TEST_REPORT", 0, word<&C::SECR_TEST_REPORT>()),
+        word_row(O::SECR_HW_STATUS, "SECR_HW_STATUS", 0, word<&C::SECR_HW_STATUS>()).with_mask(0xFFFFFFF8u),
+        word_row(O::SECR_GP0, "SECR_GP0", 0, word<&C::SECR_GP0>()),
+        word_row(O::SECR_GP1, "SECR_GP1", 0, word<&C::SECR_GP1>()),
+        word_row(O::SECR_GP2, "SECR_GP2", 0, word<&C::SECR_GP2>()),
+        word_row(O::SECR_GP3, "SECR_GP3", 0, word<&C::SECR_GP3>()),
+        word_row(O::SECR_DDR_SEC_EN, "SECR_DDR_SEC_EN", 0, word<&C::SECR_DDR_SEC_EN>()).with_mask(0x3u),
+        word_row(O::SECR_DDR_ADDR_PROT_EN, "SECR_DDR_ADDR_PROT_EN", 0, word<&C::SECR_DDR_ADDR_PROT_EN>())
+            .with_mask(0x7u),
+        word_row(O::SECR_DDRA_START_ADDR, "SECR_DDRA_START_ADDR", 0, word<&C::SECR_DDRA_START_ADDR>())
+            .with_mask(0x7FFFFu),
+        word_row(O::SECR_DDRA_END_ADDR, "SECR_DDRA_END_ADDR", 0, word<&C::SECR_DDRA_END_ADDR>()).with_mask(0x7FFFFu),
+        word_row(O::SECR_DDRA_RANGE_RID, "SECR_DDRA_RANGE_RID", 0, word<&C::SECR_DDRA_RANGE_RID>()).with_mask(0xFFFFu),
+        word_row(O::SECR_DDRA_RANGE_WID, "SECR_DDRA_RANGE_WID", 0, word<&C::SECR_DDRA_RANGE_WID>()).with_mask(0xFFFFu),
     };
     t.ports = {
         bus_port(),
@@ -175,21 +178,17 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::bus_slave_control>("bus_slave_control"),
     };
     t.connections = bus_joins("bus_slave");
-    const std::vector<ConnectionRow> inside = {
-        {"", "bus_slave_control", 0, "bus_slave", "control", 0},
-        {"", "clk_32k", 0, "Clock_10_Divider", "clk_in", 0},
-        {"Clock_10_Divider", "clk_out", 0, "secure_watchdog", "clk_in", 0},
-        {"", "secure_watchdog_control", 0, "secure_watchdog", "timer_control", 0},
-        {"secure_watchdog", "timer_callback", 0, "", "secure_watchdog_callback", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, inside);
-    t.expected = {expect<sg::PVBusSlave>("bus_slave"), expect<sg::ClockTimer>("secure_watchdog"),
-                  expect<sg::ClockDivider>("Clock_10_Divider"), expect<Component__DeviceState_wr>("ip_state")};
+    // Init gives the bus slave its access range through its control port.
+    t.connections.push_back({"", "bus_slave_control", 0, "bus_slave", "control", 0});
+    t.expected = {expect<sg::PVBusSlave>("bus_slave")};
+    // The watchdog counts clk_32k divided by the divider's ratio, which its
+    // filter fixes: the divider has no rate port.
+    t.wire(divider_wiring("Clock_10_Divider", this_port("clk_32k")));
+    t.wire(timer_wiring("secure_watchdog", child_port("Clock_10_Divider", "clk_out"), "secure_watchdog_control",
+                        "secure_watchdog_callback"));
+    // The device state gates no bus access: it asks for the own reset, and a
+    // watchdog expiry resets the platform only while it fully works.
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     t.connect_ports = &C::connect_ports;
     return t;
   }();
@@ -201,7 +200,7 @@ void C::connect_ports() { ip_state_ = child_as<Component__DeviceState_wr>("ip_st
 // ---- registers ------------------------------------------------------------------
 
 bool C::registerRead(uint32_t offset, uint32_t& out) {
-  if (offset < kFuseWordsEnd) {
+  if (offset < O::kFuseWordsEnd) {
     // Every byte offset of a fuse word selects the word; a refused read is
     // still answered.
     out = read_authorized(offset) ? fuse_words[offset / 4] : kRefusedRead;
@@ -215,26 +214,26 @@ bool C::registerRead(uint32_t offset, uint32_t& out) {
 
 bool C::registerWrite(uint32_t offset, uint32_t v) {
   switch (offset) {
-    case kOTP_RD_SLOCK_L:
-    case kOTP_RD_SLOCK_H:
-    case kOTP_RD_SLOCK_EXT_L:
-    case kOTP_RD_SLOCK_EXT_H:
-    case kOTP_WR_SLOCK_L:
-    case kOTP_WR_SLOCK_H:
-    case kOTP_WR_SLOCK_EXT_L:
-    case kOTP_WR_SLOCK_EXT_H:
-    case kOTP_WR_SLOCK_X:
-    case kOTP_WR_DATA:
-    case kOTP_WR_DATA_RED:
+    case O::OTP_RD_SLOCK_L:
+    case O::OTP_RD_SLOCK_H:
+    case O::OTP_RD_SLOCK_EXT_L:
+    case O::OTP_RD_SLOCK_EXT_H:
+    case O::OTP_WR_SLOCK_L:
+    case O::OTP_WR_SLOCK_H:
+    case O::OTP_WR_SLOCK_EXT_L:
+    case O::OTP_WR_SLOCK_EXT_H:
+    case O::OTP_WR_SLOCK_X:
+    case O::OTP_WR_DATA:
+    case O::OTP_WR_DATA_RED:
       store(*row_for_write(offset), v);
       return true;
-    case kOTP_CONTROL:
+    case O::OTP_CONTROL:
       if ((OTP_CONTROL & kOtpBusy) != 0) {  // refused, yet the access completes
         if (verbose) trace(this, "%s: OTP busy => can't write in OTP_CONTROL\n", name());
         return true;
       }
       {
-        const Row& r = *row_for_write(kOTP_CONTROL);
+        const Row& r = *row_for_write(O::OTP_CONTROL);
         OTP_CONTROL = (OTP_CONTROL & ~r.mask) | (v & r.mask);
       }
       otp_operation();

@@ -26,59 +26,60 @@ class Component__SCR : public RegisterDevice<Component__SCR> {
   static const ComponentRows<Component__SCR>& rows();
 
   // ---- register offsets -------------------------------------------------------
-  enum Offset : uint32_t {
-    kFuseWordsEnd = 0x100,  // fuse words 0 to 63 at 0x000 - 0x0FC
-    kFVR_WR_PLOCK_PRI0 = 0x100,
-    kFVR_WR_PLOCK_PRI1 = 0x104,
-    kFVR_WR_PLOCK_EXT0 = 0x108,
-    kFVR_WR_PLOCK_EXT1 = 0x10C,
-    kOTP_RD_SLOCK_L = 0x110,
-    kOTP_RD_SLOCK_H = 0x114,
-    kOTP_RD_SLOCK_EXT_L = 0x118,
-    kOTP_RD_SLOCK_EXT_H = 0x11C,
-    kOTP_WR_SLOCK_L = 0x120,
-    kOTP_WR_SLOCK_H = 0x124,
-    kOTP_WR_SLOCK_EXT_L = 0x128,
-    kOTP_WR_SLOCK_EXT_H = 0x12C,
-    kOTP_WR_SLOCK_X = 0x130,
-    kSECR_SR = 0x134,
-    kSECR_CR = 0x138,
-    kSECR_CR2 = 0x13C,
-    kOTP_WR_DATA = 0x140,
-    kOTP_WR_DATA_RED = 0x144,
-    kOTP_RD_DATA = 0x148,
-    kOTP_RD_DATA_RED = 0x14C,
-    kOTP_CONTROL = 0x150,
-    kOTP_CONFIGREG = 0x154,
-    kFVR_DISTURBED_L = 0x158,
-    kFVR_DISTURBED_H = 0x15C,
-    kFVR_VALID_L = 0x160,
-    kFVR_VALID_H = 0x164,
-    kFVR_ERRORFLAG_L = 0x168,
-    kFVR_ERRORFLAG_H = 0x16C,
-    kSECR_WDR = 0x170,
-    kSECR_WLR = 0x174,
-    kSECR_WCR = 0x178,
-    kSECR_SRAMPROT = 0x180,
-    kSECR_SPR0 = 0x184,
-    kSECR_SPR1 = 0x188,
-    kSECR_ROSZ = 0x18C,
-    kSECR_DECPROT = 0x190,
-    kSECR_KEK_SELECT = 0x1A8,
-    kSECR_KEK_REVOKE = 0x1AC,
-    kSECR_CRCF = 0x1B8,
-    kSECR_TEST_REPORT = 0x1BC,
-    kSECR_HW_STATUS = 0x1CC,
-    kSECR_GP0 = 0x1D8,
-    kSECR_GP1 = 0x1DC,
-    kSECR_GP2 = 0x1E0,
-    kSECR_GP3 = 0x1E4,
-    kSECR_DDR_SEC_EN = 0x1E8,
-    kSECR_DDR_ADDR_PROT_EN = 0x1EC,
-    kSECR_DDRA_START_ADDR = 0x1F0,
-    kSECR_DDRA_END_ADDR = 0x1F4,
-    kSECR_DDRA_RANGE_RID = 0x1F8,
-    kSECR_DDRA_RANGE_WID = 0x1FC,
+  struct Offset {
+    // Fuse words 0 to 63 at 0x000 - 0x0FC, then the registers.
+    static constexpr uint32_t kFuseWordsEnd = 0x100;
+    static constexpr uint32_t FVR_WR_PLOCK_PRI0 = 0x100;
+    static constexpr uint32_t FVR_WR_PLOCK_PRI1 = 0x104;
+    static constexpr uint32_t FVR_WR_PLOCK_EXT0 = 0x108;
+    static constexpr uint32_t FVR_WR_PLOCK_EXT1 = 0x10C;
+    static constexpr uint32_t OTP_RD_SLOCK_L = 0x110;
+    static constexpr uint32_t OTP_RD_SLOCK_H = 0x114;
+    static constexpr uint32_t OTP_RD_SLOCK_EXT_L = 0x118;
+    static constexpr uint32_t OTP_RD_SLOCK_EXT_H = 0x11C;
+    static constexpr uint32_t OTP_WR_SLOCK_L = 0x120;
+    static constexpr uint32_t OTP_WR_SLOCK_H = 0x124;
+    static constexpr uint32_t OTP_WR_SLOCK_EXT_L = 0x128;
+    static constexpr uint32_t OTP_WR_SLOCK_EXT_H = 0x12C;
+    static constexpr uint32_t OTP_WR_SLOCK_X = 0x130;
+    static constexpr uint32_t SECR_SR = 0x134;
+    static constexpr uint32_t SECR_CR = 0x138;
+    static constexpr uint32_t SECR_CR2 = 0x13C;
+    static constexpr uint32_t OTP_WR_DATA = 0x140;
+    static constexpr uint32_t OTP_WR_DATA_RED = 0x144;
+    static constexpr uint32_t OTP_RD_DATA = 0x148;
+    static constexpr uint32_t OTP_RD_DATA_RED = 0x14C;
+    static constexpr uint32_t OTP_CONTROL = 0x150;
+    static constexpr uint32_t OTP_CONFIGREG = 0x154;
+    static constexpr uint32_t FVR_DISTURBED_L = 0x158;
+    static constexpr uint32_t FVR_DISTURBED_H = 0x15C;
+    static constexpr uint32_t FVR_VALID_L = 0x160;
+    static constexpr uint32_t FVR_VALID_H = 0x164;
+    static constexpr uint32_t FVR_ERRORFLAG_L = 0x168;
+    static constexpr uint32_t FVR_ERRORFLAG_H = 0x16C;
+    static constexpr uint32_t SECR_WDR = 0x170;
+    static constexpr uint32_t SECR_WLR = 0x174;
+    static constexpr uint32_t SECR_WCR = 0x178;
+    static constexpr uint32_t SECR_SRAMPROT = 0x180;
+    static constexpr uint32_t SECR_SPR0 = 0x184;
+    static constexpr uint32_t SECR_SPR1 = 0x188;
+    static constexpr uint32_t SECR_ROSZ = 0x18C;
+    static constexpr uint32_t SECR_DECPROT = 0x190;
+    static constexpr uint32_t SECR_KEK_SELECT = 0x1A8;
+    static constexpr uint32_t SECR_KEK_REVOKE = 0x1AC;
+    static constexpr uint32_t SECR_CRCF = 0x1B8;
+    static constexpr uint32_t SECR_TEST_REPORT = 0x1BC;
+    static constexpr uint32_t SECR_HW_STATUS = 0x1CC;
+    static constexpr uint32_t SECR_GP0 = 0x1D8;
+    static constexpr uint32_t SECR_GP1 = 0x1DC;
+    static constexpr uint32_t SECR_GP2 = 0x1E0;
+    static constexpr uint32_t SECR_GP3 = 0x1E4;
+    static constexpr uint32_t SECR_DDR_SEC_EN = 0x1E8;
+    static constexpr uint32_t SECR_DDR_ADDR_PROT_EN = 0x1EC;
+    static constexpr uint32_t SECR_DDRA_START_ADDR = 0x1F0;
+    static constexpr uint32_t SECR_DDRA_END_ADDR = 0x1F4;
+    static constexpr uint32_t SECR_DDRA_RANGE_RID = 0x1F8;
+    static constexpr uint32_t SECR_DDRA_RANGE_WID = 0x1FC;
   };
 
   // OTP_CONTROL fields.
@@ -232,6 +233,9 @@ class Component__SCR : public RegisterDevice<Component__SCR> {
   uint32_t& read_lock_of(unsigned w);
   uint32_t& write_lock_of(unsigned w);
 
+  // The device-state child, looked up once the children are joined.  The
+  // SCR declares no not-working gate (its bus accesses are never refused by
+  // the state), so it asks the child itself rather than fully_working().
   Component__DeviceState_wr* ip_state_ = nullptr;
 };
 

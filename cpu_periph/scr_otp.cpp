@@ -5,9 +5,9 @@
 
 namespace PRCMU_NMS {
 
-using C = Component__SCR;
-
 namespace {
+
+using C = Component__SCR;
 
 // The fuse word groups of the four CRC sums, each in the order its bits are fed.
 constexpr unsigned kCrc0[] = {7, 6, 5, 4, 3, 2, 1, 0};

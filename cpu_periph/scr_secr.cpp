@@ -8,9 +8,10 @@
 
 namespace PRCMU_NMS {
 
-using C = Component__SCR;
-
 namespace {
+
+using C = Component__SCR;
+using O = C::Offset;
 
 constexpr unsigned int kWarningLevel = 10;
 
@@ -69,46 +70,46 @@ constexpr uint32_t kDdrAddressBits = 0x3FFFF;
 
 bool C::secr_write(uint32_t offset, uint32_t v) {
   switch (offset) {
-    case kSECR_CR:
-    case kSECR_CR2:
-    case kSECR_SPR0:
-    case kSECR_SPR1:
-    case kSECR_KEK_SELECT:
-    case kSECR_KEK_REVOKE:
-    case kSECR_TEST_REPORT:
-    case kSECR_HW_STATUS:
+    case O::SECR_CR:
+    case O::SECR_CR2:
+    case O::SECR_SPR0:
+    case O::SECR_SPR1:
+    case O::SECR_KEK_SELECT:
+    case O::SECR_KEK_REVOKE:
+    case O::SECR_TEST_REPORT:
+    case O::SECR_HW_STATUS:
       store(*row_for_write(offset), v);
       return true;
-    case kSECR_WLR:
+    case O::SECR_WLR:
       SECR_WLR = v;
       if ((SECR_WCR & (kWcrNoLoad | kWcrNoWlrLoad)) == 0) load_counter(v);
       return true;
-    case kSECR_WCR:
+    case O::SECR_WCR:
       if ((SECR_WCR & kWcrLocked) == 0) SECR_WCR = (SECR_WCR & ~kWcrHold) | (v & kWcrHold);
       return true;
-    case kSECR_SRAMPROT:
+    case O::SECR_SRAMPROT:
       write_sramprot(v);
       return true;
-    case kSECR_ROSZ:
+    case O::SECR_ROSZ:
       write_rosz(v);
       return true;
-    case kSECR_DECPROT:
+    case O::SECR_DECPROT:
       write_decprot(v);
       return true;
-    case kSECR_GP0:
-    case kSECR_GP1:
-    case kSECR_GP2:
-    case kSECR_GP3: {
+    case O::SECR_GP0:
+    case O::SECR_GP1:
+    case O::SECR_GP2:
+    case O::SECR_GP3: {
       uint32_t& gp = row_for_write(offset)->word.of(*this);
       gp = (SECR_SR & kSrGpSetOnly) != 0 ? gp | v : v;
       return true;
     }
-    case kSECR_DDR_SEC_EN:
-    case kSECR_DDR_ADDR_PROT_EN:
-    case kSECR_DDRA_START_ADDR:
-    case kSECR_DDRA_END_ADDR:
-    case kSECR_DDRA_RANGE_RID:
-    case kSECR_DDRA_RANGE_WID:
+    case O::SECR_DDR_SEC_EN:
+    case O::SECR_DDR_ADDR_PROT_EN:
+    case O::SECR_DDRA_START_ADDR:
+    case O::SECR_DDRA_END_ADDR:
+    case O::SECR_DDRA_RANGE_RID:
+    case O::SECR_DDRA_RANGE_WID:
       write_ddr(offset, v);
       return true;
     default:
@@ -119,7 +120,7 @@ bool C::secr_write(uint32_t offset, uint32_t v) {
 // ---- protection routes and region sizes ---------------------------------------------
 
 void C::write_decprot(uint32_t v) {
-  const uint32_t mask = row_for_write(kSECR_DECPROT)->mask;
+  const uint32_t mask = row_for_write(O::SECR_DECPROT)->mask;
   const uint32_t next = (SECR_DECPROT & ~mask) | (v & mask);
   const uint32_t changed = next ^ SECR_DECPROT;
   for (unsigned i = 0; i < 32; ++i)
@@ -165,7 +166,7 @@ void C::write_sramprot(uint32_t v) {
 }
 
 void C::write_rosz(uint32_t v) {
-  store(*row_for_write(kSECR_ROSZ), v);
+  store(*row_for_write(O::SECR_ROSZ), v);
   send_region_sizes();
 }
 
@@ -181,32 +182,32 @@ void C::write_ddr(uint32_t offset, uint32_t v) {
   store(row, v);
   const uint32_t stored = load(row);
   // SECR_DDR_SEC_EN sends only with its bit 1.
-  if (offset == kSECR_DDR_SEC_EN && (stored & 2u) == 0) return;
+  if (offset == O::SECR_DDR_SEC_EN && (stored & 2u) == 0) return;
   if (ddr_caf_rbank == nullptr) {
     zqm_tlm_message::tlm_message::global_warning_report(
         kWarningLevel, "%s: no DDR controller register bank: %s not sent\n", name(), row.name);
     return;
   }
   zqm_tlm_register_bank::tlm_register_bank& bank = *ddr_caf_rbank;
-  if (offset == kSECR_DDR_ADDR_PROT_EN) bank(kAddrProtReg)(kAddrProtField) = stored & 1u;
+  if (offset == O::SECR_DDR_ADDR_PROT_EN) bank(kAddrProtReg)(kAddrProtField) = stored & 1u;
   for (const DdrPort& p : kDdrPorts) {
     switch (offset) {
-      case kSECR_DDR_SEC_EN:
+      case O::SECR_DDR_SEC_EN:
         bank(p.whole_reg) = kDdrSecureWhole;
         break;
-      case kSECR_DDR_ADDR_PROT_EN:
+      case O::SECR_DDR_ADDR_PROT_EN:
         bank(p.prot_reg)(p.prot_field) = (stored >> 1) & 3u;
         break;
-      case kSECR_DDRA_START_ADDR:
+      case O::SECR_DDRA_START_ADDR:
         bank(p.start_reg)(p.start_field) = stored & kDdrAddressBits;
         break;
-      case kSECR_DDRA_END_ADDR:
+      case O::SECR_DDRA_END_ADDR:
         bank(p.end_reg)(p.end_field) = stored & kDdrAddressBits;
         break;
-      case kSECR_DDRA_RANGE_RID:
+      case O::SECR_DDRA_RANGE_RID:
         bank(p.id_reg)(p.rid_field) = stored;
         break;
-      case kSECR_DDRA_RANGE_WID:
+      case O::SECR_DDRA_RANGE_WID:
         bank(p.id_reg)(p.wid_field) = stored;
         break;
       default:

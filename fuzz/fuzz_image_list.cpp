@@ -20,8 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/factories.h"
 #include "common/ramdevice_fm.h"
+#include "model/factories.h"
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"
 #include "platform/tlm_message.h"

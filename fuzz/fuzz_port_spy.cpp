@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
+#include "model/factories.h"
 #include "common/port_spy.h"
 
 // The SystemC library refers to sc_main; libFuzzer owns main.

@@ -15,9 +15,10 @@
 // still reports a check that failed before it; lost output decides over 0 to
 // 3, since none of what they stand for could be seen.
 //
-// A scenario is read in three passes over its lines (see host/spool.h):
-// parsed before the model is loaded, checked against the built model, then
-// played; only one line at a time is held.
+// A scenario is read in three passes (see host/spool.h): its lines are
+// parsed before the model is loaded, and the commands they give are checked
+// against the built model, then played; only one line and one command at a
+// time are held.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,7 +26,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -279,6 +279,125 @@ bool set_parameter(const Model& model, const std::string& name, const std::strin
   return true;
 }
 
+// The message library's output and exit go through the host while the
+// program runs, with the levels the options give; its own interface comes
+// back when the route ends.
+class MessageRoute {
+ public:
+  MessageRoute(const Options& options, Output& output) {
+    zqm_tlm_message::tlm_message::m_global_message_if = &output;
+    zqm_tlm_message::tlm_message::m_exit_function_ptr = &exit_function;
+    unsigned* const levels[4] = {&zqm_tlm_message::tlm_message::m_global_warning_level,
+                                 &zqm_tlm_message::tlm_message::m_global_error_level,
+                                 &zqm_tlm_message::tlm_message::m_exit_error_level,
+                                 &zqm_tlm_message::tlm_message::m_max_error_reports};
+    for (int k = 0; k < 4; ++k)
+      if (options.levels_given[k]) *levels[k] = options.levels[k];
+  }
+  ~MessageRoute() {
+    zqm_tlm_message::tlm_message::m_global_message_if = saved_if_;
+    zqm_tlm_message::tlm_message::m_exit_function_ptr = saved_exit_;
+  }
+  MessageRoute(const MessageRoute&) = delete;
+  MessageRoute& operator=(const MessageRoute&) = delete;
+
+ private:
+  zqm_tlm_message::message_if* saved_if_ = zqm_tlm_message::tlm_message::m_global_message_if;
+  void (*saved_exit_)(int) = zqm_tlm_message::tlm_message::m_exit_function_ptr;
+};
+
+// Reads and parses every scenario file before the model is loaded: the
+// commands are kept in `spool` for checking and playing, the param lines in
+// `param_lines`.  False (reported) when a file cannot be read or a line is
+// malformed.
+bool read_scenarios(const Options& options, Output& output, ScenarioSpool& spool, std::vector<Command>& param_lines) {
+  std::vector<Command> parsed;
+  std::vector<ParseError> errors;
+  bool seen_other = false;
+  bool malformed = false;
+  std::string why;
+  for (const std::string& name : options.scenarios) {
+    const std::string shown = name == "-" ? "<stdin>" : name;
+    const bool readable = spool.add(
+        name, shown,
+        [&](const Origin& origin, std::string& line) {
+          parse_scenario_line(origin, std::move(line), parsed, errors, seen_other);
+          for (Command& c : parsed) {
+            if (c.kind == CommandKind::Param) param_lines.push_back(std::move(c));
+            else spool.keep(c);
+          }
+          parsed.clear();
+          for (const ParseError& e : errors)
+            output.line("error " + e.origin.file + ":" + std::to_string(e.origin.line) + ": " + e.message);
+          malformed = malformed || !errors.empty();
+          errors.clear();
+          return true;
+        },
+        &why);
+    if (!readable) {
+      output.line("error " + shown + ": cannot read the file (" + why + ")");
+      return false;
+    }
+  }
+  return !malformed;
+}
+
+// The construction parameters: the scenario's param lines, then -C, which
+// decides.  False (every bad one reported) when one is bad.
+bool collect_parameters(const Model& model, const std::vector<Command>& param_lines, const Options& options,
+                        Output& output, sg::Params* params) {
+  bool good = true;
+  std::string why;
+  for (const Command& c : param_lines) {
+    if (!set_parameter(model, c.name, c.text, params, &why)) {
+      output.line("error " + c.origin.file + ":" + std::to_string(c.origin.line) + ": " + why);
+      good = false;
+    }
+  }
+  for (const std::string& s : options.settings) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      output.line("error: -C " + s + ": expected NAME=VALUE");
+      good = false;
+    } else if (!set_parameter(model, s.substr(0, eq), s.substr(eq + 1), params, &why)) {
+      output.line("error: -C " + s + ": " + why);
+      good = false;
+    }
+  }
+  return good;
+}
+
+// Checks every kept command against the built model; false when one is bad
+// (each reported).
+bool check_scenario(ScenarioSpool& spool, Runner& runner) {
+  bool checked = true;
+  spool.replay([&](const Command& c) {
+    if (!runner.check(c)) checked = false;
+    return true;
+  });
+  return checked;
+}
+
+// The model's lifecycle around the play of every kept command, up to a stop
+// the model asks for.
+void play_scenario(Model& model, const sg::Params& params, ScenarioSpool& spool, Runner& runner, Output& output) {
+  model.configure(params);
+  model.init();
+  model.interconnect();
+  model.reset(0);
+  output.drain_all();
+  spool.replay([&](const Command& c) {
+    runner.play(c);
+    return !g_stop.requested;
+  });
+  runner.report_stop();
+  model.terminate();
+  runner.report_stop();
+  output.drain_all();
+  model.release();
+  output.finish();
+}
+
 int run(int argc, char** argv, Output& output) {
   Options options;
   std::string why;
@@ -293,70 +412,13 @@ int run(int argc, char** argv, Output& output) {
 
   // A stop of the kernel is announced by the host's own line.
   sc_core::sc_report_handler::set_actions("/OSCI/SystemC: Simulation stopped by user", sc_core::SC_DO_NOTHING);
-
   output.start();
-  // The message library goes back to its own interface when the output ends.
-  struct MessageRoute {
-    zqm_tlm_message::message_if* saved_if = zqm_tlm_message::tlm_message::m_global_message_if;
-    void (*saved_exit)(int) = zqm_tlm_message::tlm_message::m_exit_function_ptr;
-    ~MessageRoute() {
-      zqm_tlm_message::tlm_message::m_global_message_if = saved_if;
-      zqm_tlm_message::tlm_message::m_exit_function_ptr = saved_exit;
-    }
-  } message_route;
-  zqm_tlm_message::tlm_message::m_global_message_if = &output;
-  zqm_tlm_message::tlm_message::m_exit_function_ptr = &exit_function;
-  unsigned* const levels[4] = {&zqm_tlm_message::tlm_message::m_global_warning_level,
-                               &zqm_tlm_message::tlm_message::m_global_error_level,
-                               &zqm_tlm_message::tlm_message::m_exit_error_level,
-                               &zqm_tlm_message::tlm_message::m_max_error_reports};
-  for (int k = 0; k < 4; ++k)
-    if (options.levels_given[k]) *levels[k] = options.levels[k];
+  MessageRoute message_route(options, output);
   sg::set_stop_handler(&stop_handler);
 
-  // Every file is read and parsed before the model is loaded; its lines are
-  // kept for checking and playing.  Only the param lines are held as commands.
   ScenarioSpool spool;
   std::vector<Command> param_lines;
-  std::vector<Command> parsed;
-  std::vector<ParseError> errors;
-  bool seen_other = false;
-  bool malformed = false;
-  for (const std::string& name : options.scenarios) {
-    const std::string shown = name == "-" ? "<stdin>" : name;
-    const bool readable = spool.add(
-        name, shown,
-        [&](const Origin& origin, std::string& line) {
-          parse_scenario_line(origin, std::move(line), parsed, errors, seen_other);
-          for (Command& c : parsed)
-            if (c.kind == CommandKind::Param) param_lines.push_back(std::move(c));
-          parsed.clear();
-          for (const ParseError& e : errors)
-            output.line("error " + e.origin.file + ":" + std::to_string(e.origin.line) + ": " + e.message);
-          malformed = malformed || !errors.empty();
-          errors.clear();
-          return true;
-        },
-        &why);
-    if (!readable) {
-      output.line("error " + shown + ": cannot read the file (" + why + ")");
-      return kExitMalformed;
-    }
-  }
-  if (malformed) return kExitMalformed;
-  // The commands of the kept lines, parsed again for a later pass; `each`
-  // says whether to go on.
-  auto for_each_command = [&](const std::function<bool(const Command&)>& each) {
-    bool other = false;
-    bool go_on = true;
-    spool.replay([&](const Origin& origin, std::string& line) {
-      parse_scenario_line(origin, std::move(line), parsed, errors, other);
-      for (const Command& c : parsed) go_on = go_on && each(c);
-      parsed.clear();
-      errors.clear();
-      return go_on;
-    });
-  };
+  if (!read_scenarios(options, output, spool, param_lines)) return kExitMalformed;
 
   Model model;
   if (!model.load(options.library, &why)) {
@@ -366,26 +428,8 @@ int run(int argc, char** argv, Output& output) {
   if (options.list_params) output.text(catalogue_json(model));
   if (options.scenarios.empty()) return kExitOk;
 
-  // Parameters: the scenario's param lines, then -C, which decides.
   sg::Params params;
-  bool bad = false;
-  for (const Command& c : param_lines) {
-    if (!set_parameter(model, c.name, c.text, &params, &why)) {
-      output.line("error " + c.origin.file + ":" + std::to_string(c.origin.line) + ": " + why);
-      bad = true;
-    }
-  }
-  for (const std::string& s : options.settings) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      output.line("error: -C " + s + ": expected NAME=VALUE");
-      bad = true;
-    } else if (!set_parameter(model, s.substr(0, eq), s.substr(eq + 1), &params, &why)) {
-      output.line("error: -C " + s + ": " + why);
-      bad = true;
-    }
-  }
-  if (bad) return kExitMalformed;
+  if (!collect_parameters(model, param_lines, options, output, &params)) return kExitMalformed;
 
   const uint64_t units_per_second = sc_core::sc_time(1, sc_core::SC_SEC).value();
   Runner runner(model, output, g_stop, units_per_second);
@@ -395,28 +439,9 @@ int run(int argc, char** argv, Output& output) {
   }
   for (const std::string& p : model.unbound_ports())
     std::fprintf(stderr, "prcmu-run: the host binds nothing to %s\n", p.c_str());
-  bool checked = true;
-  for_each_command([&](const Command& c) {
-    if (!runner.check(c)) checked = false;
-    return true;
-  });
-  if (!checked) return kExitMalformed;
-
-  model.configure(params);
-  model.init();
-  model.interconnect();
-  model.reset(0);
-  output.drain();
-  for_each_command([&](const Command& c) {
-    runner.play(c);
-    return !g_stop.requested;
-  });
-  runner.report_stop();
-  model.terminate();
-  runner.report_stop();
-  output.drain();
-  model.release();
-  output.finish();
+  if (!check_scenario(spool, runner)) return kExitMalformed;
+  runner.start_play();
+  play_scenario(model, params, spool, runner, output);
 
   if (runner.failures() > 0) return kExitFailed;
   if (g_stop.requested) return kExitStopped;

@@ -17,14 +17,55 @@ namespace {
 constexpr const char kFactorySymbol[] = "_ZN9PRCMU_NMS16PRCMU_GetFactoryEv";
 using GetFactoryFn = sg::ComponentFactory* (*)();
 
+// The host's side of an output element: what a drive brings is stored as it
+// came, and the runner hears of it only when the element is watched.
+struct Recorded {
+  Recorded(OutputElement* e, const std::function<void(OutputElement&)>* on_drive) : element(e), on_drive(on_drive) {}
+  void take(uint64_t first, uint64_t second = 0) {
+    element->driven = true;
+    element->last.first = first;
+    element->last.second = second;
+    if (__builtin_expect(element->watched, 0) && *on_drive) (*on_drive)(*element);
+  }
+  OutputElement* element;
+  const std::function<void(OutputElement&)>* on_drive;
+};
+
+// A recorder of a protocol with the one behaviour setValue.
+template <class PortT, class T>
+struct SetValueRecorder : PortT, Recorded {
+  SetValueRecorder(OutputElement* e, const std::function<void(OutputElement&)>* on_drive) : Recorded(e, on_drive) {
+    this->setValue.template bind<&SetValueRecorder::set>(this);
+  }
+  void set(T v) { take(static_cast<uint64_t>(v)); }
+};
+
+struct ClockRecorder : PRCMU_NMS::PRCMU__ClockSignal, Recorded {
+  ClockRecorder(OutputElement* e, const std::function<void(OutputElement&)>* on_drive) : Recorded(e, on_drive) {
+    setRate.bind<&ClockRecorder::set>(this);
+  }
+  void set(uint64_t num, uint64_t den) { take(num, den); }
+};
+
+struct RouteRecorder : PRCMU_NMS::PRCMU__TZSwitchControl, Recorded {
+  RouteRecorder(OutputElement* e, const std::function<void(OutputElement&)>* on_drive) : Recorded(e, on_drive) {
+    routeAccesses.bind<&RouteRecorder::set>(this);
+  }
+  void set(TZSwitch_InputFilter filter, TZSwitch_RouteOption route) { take(filter, route); }
+};
+
 // A port of the model's tlm_frequency protocol, of the host's own kind: the
 // model's port class is compiled into the model library and not exported, so
 // the host gives its recorder the same protocol name and behaviours.
-struct TlmFrequencyPort : sg::Port {
-  TlmFrequencyPort() : sg::Port("tlm_frequency") {
+struct TlmFrequencyRecorder : sg::Port, Recorded {
+  TlmFrequencyRecorder(OutputElement* e, const std::function<void(OutputElement&)>* on_drive)
+      : sg::Port("tlm_frequency"), Recorded(e, on_drive) {
     addConnector("init_frequency", &init_frequency);
     addConnector("update_frequency", &update_frequency);
+    init_frequency.bind<&TlmFrequencyRecorder::set>(this);
+    update_frequency.bind<&TlmFrequencyRecorder::set>(this);
   }
+  void set(const zqm_rational_number::rational_number& f) { take(f.numerator(), f.denominator()); }
   sg::SlaveConnector<void(const zqm_rational_number::rational_number&)> init_frequency;
   sg::SlaveConnector<void(const zqm_rational_number::rational_number&)> update_frequency;
 };
@@ -49,25 +90,57 @@ Protocol protocol_of(const std::string& name) {
 
 // A bus target outside the model: completes every access, reads give 0, and
 // keeps the last access as the element's value.
-struct Model::BusTarget {
-  BusTarget(Model* model, OutputElement* element, sg::SimulationContext* context)
-      : slave("host_target", context, sg::Params()) {
-    auto read = [model, element](pv::ReadTransaction tx) {
-      model->bus_seen(*element, tx, false);
-      tx.setReturnData64(0);
-      return pv::Tx_Result(pv::Tx_Result::Done);
-    };
-    auto write = [model, element](pv::WriteTransaction tx) {
-      model->bus_seen(*element, tx, true);
-      return pv::Tx_Result(pv::Tx_Result::Done);
-    };
-    slave.device.read.bind(read);
-    slave.device.debugRead.bind(read);
-    slave.device.write.bind(write);
-    slave.device.debugWrite.bind(write);
+struct Model::BusTarget : Recorded {
+  BusTarget(OutputElement* element, const std::function<void(OutputElement&)>* on_drive,
+            sg::SimulationContext* context)
+      : Recorded(element, on_drive), slave("host_target", context, sg::Params()) {
+    slave.device.read.bind<&BusTarget::read>(this);
+    slave.device.debugRead.bind<&BusTarget::read>(this);
+    slave.device.write.bind<&BusTarget::write>(this);
+    slave.device.debugWrite.bind<&BusTarget::write>(this);
+  }
+  pv::Tx_Result read(pv::ReadTransaction tx) {
+    seen(tx, false, 0);
+    tx.setReturnData64(0);
+    return pv::Tx_Result(pv::Tx_Result::Done);
+  }
+  pv::Tx_Result write(pv::WriteTransaction tx) {
+    uint64_t data = 0;
+    for (unsigned b = tx.getAccessByteWidth(); b-- > 0;) data = (data << 8) | tx.data()[b];
+    seen(tx, true, data);
+    return pv::Tx_Result(pv::Tx_Result::Done);
+  }
+  void seen(const pv::Transaction& tx, bool write, uint64_t data) {
+    DrivenValue& v = element->last;
+    v.master = tx.getMasterID();
+    v.width_bits = tx.getAccessBitWidth();
+    v.write = write;
+    v.normal = tx.isNormalWorld();
+    v.privileged = tx.isPrivileged();
+    v.debug = tx.isDebug();
+    take(tx.getAddress(), data);
   }
   sg::PVBusSlave slave;
 };
+
+std::string OutputElement::text() const {
+  switch (protocol) {
+    case Protocol::Signal: return format_signal(static_cast<sg::Signal::State>(last.first));
+    case Protocol::Value:
+    case Protocol::Value_64: return format_hex(last.first);
+    case Protocol::Frequency:
+    case Protocol::Voltage: return std::to_string(last.first);
+    case Protocol::ClockSignal:
+    case Protocol::TlmFrequency: return format_ratio(last.first, last.second);
+    case Protocol::TZSwitchControl:
+      return format_route(static_cast<TZSwitch_InputFilter>(last.first), static_cast<TZSwitch_RouteOption>(last.second));
+    case Protocol::PVBus:
+      return format_bus_access(last.write, last.first, last.second, last.width_bits, last.normal, last.master,
+                               last.privileged, last.debug);
+    case Protocol::Other: break;
+  }
+  return std::string();
+}
 
 Model::Model() = default;
 Model::~Model() { release(); }
@@ -157,22 +230,6 @@ bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> 
   return true;
 }
 
-void Model::record(OutputElement& e, std::string value) {
-  e.driven = true;
-  e.last = std::move(value);
-  if (on_drive_) on_drive_(e);
-}
-
-void Model::bus_seen(OutputElement& e, const pv::Transaction& tx, bool write) {
-  uint64_t data = 0;
-  if (write) {
-    const unsigned n = tx.getAccessByteWidth();
-    for (unsigned b = n; b-- > 0;) data = (data << 8) | tx.data()[b];
-  }
-  record(e, format_bus_access(write, tx.getAddress(), data, tx.getAccessBitWidth(), tx.isNormalWorld(),
-                              tx.getMasterID(), tx.isPrivileged(), tx.isDebug()));
-}
-
 void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port) {
   auto element = std::make_unique<OutputElement>();
   OutputElement* e = element.get();
@@ -181,63 +238,40 @@ void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* po
   e->is_array = p.is_array;
   e->protocol = protocol_of(p.protocol);
 
+  using PRCMU_NMS::PRCMU__Frequency;
+  using PRCMU_NMS::PRCMU__Signal;
+  using PRCMU_NMS::PRCMU__Value;
+  using PRCMU_NMS::PRCMU__Value_64;
+  using PRCMU_NMS::PRCMU__Voltage;
+  const std::function<void(OutputElement&)>* on_drive = &on_drive_;
   std::unique_ptr<sg::Port> recorder;
   switch (e->protocol) {
-    case Protocol::Signal: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__Signal>();
-      r->setValue.bind([this, e](sg::Signal::State s) { record(*e, format_signal(s)); });
-      recorder = std::move(r);
+    case Protocol::Signal:
+      recorder = std::make_unique<SetValueRecorder<PRCMU__Signal, sg::Signal::State>>(e, on_drive);
       break;
-    }
-    case Protocol::Value: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__Value>();
-      r->setValue.bind([this, e](uint32_t v) { record(*e, format_hex(v)); });
-      recorder = std::move(r);
+    case Protocol::Value:
+      recorder = std::make_unique<SetValueRecorder<PRCMU__Value, uint32_t>>(e, on_drive);
       break;
-    }
-    case Protocol::Value_64: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__Value_64>();
-      r->setValue.bind([this, e](uint64_t v) { record(*e, format_hex(v)); });
-      recorder = std::move(r);
+    case Protocol::Value_64:
+      recorder = std::make_unique<SetValueRecorder<PRCMU__Value_64, uint64_t>>(e, on_drive);
       break;
-    }
-    case Protocol::Frequency: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__Frequency>();
-      r->setValue.bind([this, e](uint32_t v) { record(*e, std::to_string(v)); });
-      recorder = std::move(r);
+    case Protocol::Frequency:
+      recorder = std::make_unique<SetValueRecorder<PRCMU__Frequency, uint32_t>>(e, on_drive);
       break;
-    }
-    case Protocol::Voltage: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__Voltage>();
-      r->setValue.bind([this, e](uint32_t v) { record(*e, std::to_string(v)); });
-      recorder = std::move(r);
+    case Protocol::Voltage:
+      recorder = std::make_unique<SetValueRecorder<PRCMU__Voltage, uint32_t>>(e, on_drive);
       break;
-    }
-    case Protocol::ClockSignal: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__ClockSignal>();
-      r->setRate.bind([this, e](uint64_t num, uint64_t den) { record(*e, format_ratio(num, den)); });
-      recorder = std::move(r);
+    case Protocol::ClockSignal:
+      recorder = std::make_unique<ClockRecorder>(e, on_drive);
       break;
-    }
-    case Protocol::TZSwitchControl: {
-      auto r = std::make_unique<PRCMU_NMS::PRCMU__TZSwitchControl>();
-      r->routeAccesses.bind(
-          [this, e](TZSwitch_InputFilter f, TZSwitch_RouteOption o) { record(*e, format_route(f, o)); });
-      recorder = std::move(r);
+    case Protocol::TZSwitchControl:
+      recorder = std::make_unique<RouteRecorder>(e, on_drive);
       break;
-    }
-    case Protocol::TlmFrequency: {
-      auto r = std::make_unique<TlmFrequencyPort>();
-      auto take = [this, e](const zqm_rational_number::rational_number& f) {
-        record(*e, format_ratio(f.numerator(), f.denominator()));
-      };
-      r->init_frequency.bind(take);
-      r->update_frequency.bind(take);
-      recorder = std::move(r);
+    case Protocol::TlmFrequency:
+      recorder = std::make_unique<TlmFrequencyRecorder>(e, on_drive);
       break;
-    }
     case Protocol::PVBus: {
-      auto target = std::make_unique<BusTarget>(this, e, &context_);
+      auto target = std::make_unique<BusTarget>(e, &on_drive_, &context_);
       target->slave.pvbus_s.setDebugName("prcmu-run." + e->label());
       if (!target->slave.pvbus_s.connectTo(port)) unbound_.push_back(e->label());
       bus_targets_.push_back(std::move(target));

@@ -13,6 +13,12 @@
 //            last one; Signal, Value, Value_64, Frequency, Voltage,
 //            ClockSignal, TZSwitchControl and tlm_frequency: a recorder of the
 //            last value.
+// A recorder keeps the value as it was driven (the number, the state, the
+// access) and its text is made only when something reads it: an expect, or
+// the line of a watched output.  Some outputs are driven at every tick of a
+// fast clock (the time base's count), so a drive costs a few stores.  The
+// recorders' behaviours are bound as member functions, called without a
+// std::function in between.
 // The tlm_frequency recorder is a port of the host's own kind with the
 // protocol's name and behaviours (the model's port class lives inside the
 // model library).  Ports of any other protocol (the in-house TAC protocol)
@@ -63,6 +69,24 @@ enum class Protocol {
 
 Protocol protocol_of(const std::string& name);
 
+// What the model last drove on an output, as it came.
+struct DrivenValue {
+  // Signal: the state; Value, Value_64, Frequency, Voltage: the value;
+  // ClockSignal, tlm_frequency: the numerator; TZSwitchControl: the filter;
+  // PVBus: the address.
+  uint64_t first = 0;
+  // ClockSignal, tlm_frequency: the denominator; TZSwitchControl: the route;
+  // PVBus: the written data.
+  uint64_t second = 0;
+  // PVBus only.
+  uint32_t master = 0;
+  unsigned width_bits = 0;
+  bool write = false;
+  bool normal = false;
+  bool privileged = false;
+  bool debug = false;
+};
+
 // One element of an external output and what the model last drove on it.
 struct OutputElement {
   std::string port;   // published name
@@ -70,9 +94,12 @@ struct OutputElement {
   bool is_array = false;
   Protocol protocol = Protocol::Other;
   bool driven = false;
-  std::string last;   // canonical text of the last value (see format_* in runner)
+  DrivenValue last;
   bool watched = false;
   std::string label() const { return is_array ? port + "[" + std::to_string(index) + "]" : port; }
+  // The canonical text of the last value (see values.h); meaningful once
+  // driven.
+  std::string text() const;
 };
 
 // One element of an external input and the host's driver of it.
@@ -98,7 +125,8 @@ class Model {
   const eslapi::CADIParameterInfo_t* find_parameter(const std::string& name) const;
 
   // Instantiates the top as "PRCMU" and binds every external port.  Called
-  // once.  `on_drive` is called after every recorded drive of an output.
+  // once.  `on_drive` is called after every recorded drive of a watched
+  // output.
   bool build(const sg::Params& params, std::function<void(OutputElement&)> on_drive, std::string* error);
 
   // The lifecycle through the top's $control.
@@ -131,8 +159,6 @@ class Model {
 
   void bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port);
   void bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port);
-  void record(OutputElement& e, std::string value);
-  void bus_seen(OutputElement& e, const pv::Transaction& tx, bool write);
 
   void* library_ = nullptr;
   sg::ComponentFactory* factory_ = nullptr;

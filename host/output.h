@@ -4,12 +4,14 @@
 //
 // How the model's traces are seen: the model traces with printf to standard
 // output.  At start the host moves file descriptor 1 onto an in-memory file
-// (opened for appending) and keeps the real standard output for itself.
-// Before every line the host writes, and after every command, it flushes the
-// C library's stdout, takes what the model wrote from that file (under the
-// stdout lock, so a trace written by another thread is neither lost nor cut),
-// empties the file and copies it to the real standard output line by line,
-// keeping each complete line for expect-trace.  Everything runs in the one
+// and keeps the real standard output for itself.  Before every line the host
+// writes, and after every command, it flushes the C library's stdout, takes
+// what the model wrote from that file (under the stdout lock, so a trace
+// written by another thread is neither lost nor cut), empties the file and
+// copies it to the real standard output line by line, keeping each complete
+// line for expect-trace.  The start of the file is mapped into memory, so
+// that finding nothing written costs no system call: most commands of a long
+// scenario trace nothing.  Everything runs in the one
 // simulation thread, so the order on the real output is exactly the order of
 // the calls; nothing is dropped when the model writes a lot between two
 // commands (the file grows, a pipe would block).
@@ -17,6 +19,13 @@
 // Shown warnings and errors arrive through the message library's output
 // interface, which this class provides: each is written as "Warning: <text>"
 // or "Error: <text>" after the traces printed before it.
+//
+// The real standard output is written line by line to a terminal or to the
+// file standard error goes to (so that the two interleave as written), and
+// otherwise in blocks: a long scenario of accesses then costs no system call
+// a line.  The blocks are written out before every run of simulated time
+// (flush()), at the end, and by a handler of the crash signals, so that what
+// was written survives a crash of the model.
 //
 // A write to the real standard output that fails (a full disk, a closed
 // descriptor) is remembered with its reason; the program reports it and ends
@@ -50,8 +59,15 @@ class Output : public zqm_tlm_message::message_if {
   // Text of the host's own, as it is (the JSON catalogue).
   void text(const std::string& text);
 
-  // Takes pending model output now.
+  // Writes out what the host has written so far.
+  void flush();
+
+  // Takes pending model output now.  drain() may leave output that begins
+  // with a zero byte for the next drain_all(), which takes everything (it is
+  // called after every command that runs the model but a bus access, before
+  // expect-trace reads and at the end).
   void drain();
+  void drain_all();
 
   // True when a write to standard output failed; the system's reason.  Final
   // after finish(), which flushes everything.
@@ -63,22 +79,38 @@ class Output : public zqm_tlm_message::message_if {
   // Lines seen since the last take (then emptied).
   std::vector<std::string> take_traces();
   std::vector<std::string> take_messages();
+  // Whether trace lines, and shown warnings and errors, are kept for a take
+  // (from the start: yes).  Turning it off forgets what was kept; a long run
+  // that no check reads then holds none of its lines.
+  void keep_traces(bool keep);
+  void keep_messages(bool keep);
 
   // message_if
   void warning(unsigned int level, const char* text) override;
   void error(unsigned int level, int code, const char* text) override;
 
  private:
+  // The mapped start of the capture file.
+  static constexpr size_t kWindow = size_t(1) << 20;
+
   void emit_model_bytes(const char* data, size_t n);
+  // Takes what the model wrote: from a capture opened for appending, or
+  // from the mapped one.
+  void take_appended();
+  void take_window();
+  void unmap();
   // Remembers the first failed write to out_.
   void check_written();
 
   FILE* out_ = stdout;
   int real_fd_ = -1;
   int capture_fd_ = -1;
+  char* window_ = nullptr;
   std::string partial_;
   std::vector<std::string> traces_;
   std::vector<std::string> messages_;
+  bool keep_traces_ = true;
+  bool keep_messages_ = true;
   bool lost_ = false;
   int lost_errno_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
+
 #include <systemc>
 
 #include "host/values.h"
@@ -71,7 +73,12 @@ bool Runner::prepare(const Command& c, Step* step) {
       break;  // taken before the model was built
     case CommandKind::Read:
     case CommandKind::Write:
-      s.bus = model_.bus(c.access.bus);
+      // Mostly the bus of the command before.
+      if (c.access.bus != bus_name_ || bus_ == nullptr) {
+        bus_name_ = c.access.bus;
+        bus_ = model_.bus(c.access.bus);
+      }
+      s.bus = bus_;
       if (s.bus == nullptr) {
         error(c, "unknown bus '" + c.access.bus + "' (buses: " + join_names(model_.bus_names()) + ")");
         return false;
@@ -148,7 +155,35 @@ bool Runner::prepare(const Command& c, Step* step) {
 
 bool Runner::check(const Command& c) {
   Step s;
-  return prepare(c, &s);
+  if (!prepare(c, &s)) return false;
+  switch (c.kind) {
+    case CommandKind::Run: {
+      // The kernel refuses a run past the end of its time in the middle of
+      // the play: the sum is refused here, before anything is played.
+      const uint64_t end = sc_core::sc_max_time().value();
+      const uint64_t from = std::max(checked_end_, static_cast<uint64_t>(sc_core::sc_time_stamp().value()));
+      if (s.value > end - from)
+        return error(c, "the runs up to this line pass the end of simulated time (" +
+                            format_time(end, units_per_second_) + ")");
+      checked_end_ = from + s.value;
+      break;
+    }
+    case CommandKind::ExpectTrace:
+      ++trace_checks_;
+      break;
+    case CommandKind::ExpectWarning:
+      ++warning_checks_;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Runner::start_play() {
+  planned_ = true;
+  out_.keep_traces(trace_checks_ > 0);
+  out_.keep_messages(warning_checks_ > 0);
 }
 
 void Runner::play(const Command& c) {
@@ -156,7 +191,10 @@ void Runner::play(const Command& c) {
   Step s;
   if (!prepare(c, &s)) return;
   execute(s);
-  out_.drain();
+  // What the model printed while the command ran goes out before the next
+  // command runs.  An access has taken it already: it prints its own line,
+  // which takes the model's output first, after its last call of the model.
+  if (c.kind != CommandKind::Read && c.kind != CommandKind::Write) out_.drain_all();
 }
 
 void Runner::report_stop() {
@@ -166,7 +204,7 @@ void Runner::report_stop() {
 }
 
 void Runner::on_drive(OutputElement& e) {
-  if (e.watched) out_.line("@" + now() + " " + e.label() + " " + e.last);
+  if (e.watched) out_.line("@" + now() + " " + e.label() + " " + e.text());
 }
 
 void Runner::execute(const Step& s) {
@@ -182,6 +220,7 @@ void Runner::execute(const Step& s) {
       drive(s);
       break;
     case CommandKind::Run:
+      out_.flush();  // what came before is out while the time runs
       sc_core::sc_start(sc_core::sc_time::from_value(s.value));
       break;
     case CommandKind::Reset:
@@ -196,7 +235,7 @@ void Runner::execute(const Step& s) {
       model_.caf_bank_changed();
       break;
     case CommandKind::Expect: {
-      const std::string got = s.output->driven ? s.output->last : "none";
+      const std::string got = s.output->driven ? s.output->text() : "none";
       if (got != s.expected) fail(c, s.expected, got);
       break;
     }
@@ -204,6 +243,9 @@ void Runner::execute(const Step& s) {
     case CommandKind::ExpectTrace: {
       const bool warning = c.kind == CommandKind::ExpectWarning;
       const std::vector<std::string> seen = warning ? out_.take_messages() : out_.take_traces();
+      // Once the last check of its kind has read them, no line is kept.
+      if (planned_ && warning && warning_checks_ > 0 && --warning_checks_ == 0) out_.keep_messages(false);
+      if (planned_ && !warning && trace_checks_ > 0 && --trace_checks_ == 0) out_.keep_traces(false);
       bool found = false;
       for (const std::string& line : seen)
         if (line.find(c.text) != std::string::npos) found = true;
@@ -237,22 +279,35 @@ void Runner::access(const Step& s) {
                      : s.bus->read(a.address, a.width_bits, attributes, &value);
   const bool ok = result.isOK();
 
-  std::string line = (write ? "write " : "read ") + a.bus + " " + format_hex(a.address);
-  if (write) line += " " + format_padded(a.value, a.width_bits);
-  std::string got = ok ? (write ? "ok" : format_padded(value, a.width_bits)) : "abort";
-  out_.line(line + " -> " + got);
+  // The line is built in one buffer: a long scenario is mostly accesses.
+  std::string& line = line_;
+  line.assign(write ? "write " : "read ");
+  line += a.bus;
+  line += ' ';
+  append_hex(line, a.address, 1);
+  if (write) {
+    line += ' ';
+    append_hex(line, a.value, a.width_bits / 4);
+  }
+  line += " -> ";
+  const size_t got_at = line.size();
+  if (!ok) line += "abort";
+  else if (write) line += "ok";
+  else append_hex(line, value, a.width_bits / 4);
+  out_.line(line);
+  auto got = [&] { return line.substr(got_at); };
 
   switch (a.expect) {
     case AccessExpect::None:
       break;
     case AccessExpect::Value:
-      if (!ok || value != a.expect_value) fail(c, format_padded(a.expect_value, a.width_bits), got);
+      if (!ok || value != a.expect_value) fail(c, format_padded(a.expect_value, a.width_bits), got());
       break;
     case AccessExpect::Ok:
-      if (!ok) fail(c, "ok", got);
+      if (!ok) fail(c, "ok", got());
       break;
     case AccessExpect::Abort:
-      if (ok) fail(c, "abort", got);
+      if (ok) fail(c, "abort", got());
       break;
   }
 }

@@ -30,13 +30,19 @@ class Runner {
 
   // Resolves one command against the model; one "error FILE:LINE: ..." line
   // and false when it is bad.  Param commands pass (they are used before the
-  // model is built).
+  // model is built).  The durations of the checked runs are added up from the
+  // present time: a run that would pass the end of simulated time is bad.
   bool check(const Command& c);
+  // Called once every command has been checked, before the model's
+  // lifecycle starts: from then on trace lines and shown messages are kept
+  // only while an expect-trace or expect-warning that can read them is still
+  // to be played.  Without it everything is kept until read.
+  void start_play();
   // Plays one checked command, unless the model has stopped the simulation.
   void play(const Command& c);
   // Prints "stopped at TIME" once, when the model asked to stop.
   void report_stop();
-  // Called for every recorded drive of an output.
+  // Called for every recorded drive of a watched output.
   void on_drive(OutputElement& e);
 
   unsigned failures() const { return failures_; }
@@ -71,6 +77,16 @@ class Runner {
   StopState& stop_;
   uint64_t units_per_second_;
   unsigned failures_ = 0;
+  // Where the checked runs end, in kernel units.
+  uint64_t checked_end_ = 0;
+  // The checked expect-trace and expect-warning commands not played yet,
+  // counted once start_play() is called.
+  bool planned_ = false;
+  uint64_t trace_checks_ = 0;
+  uint64_t warning_checks_ = 0;
+  std::string line_;  // the access line being built, kept for its buffer
+  std::string bus_name_;          // the bus the last access named,
+  pv::BusMaster* bus_ = nullptr;  // and its master (null: unknown)
 };
 
 }  // namespace prcmu_host

@@ -2,12 +2,18 @@
 
 #include <cctype>
 #include <limits>
+#include <string_view>
 
 namespace prcmu_host {
 namespace {
 
+// Words are compared as views: inline, with no call into the library for
+// every option of every line.
+using namespace std::string_view_literals;
+
 std::vector<std::string> split_blanks(const std::string& s) {
   std::vector<std::string> out;
+  out.reserve(8);
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
@@ -99,25 +105,25 @@ class LineParser {
     std::string expect_token;
     for (size_t i = fixed; i < t.size(); ++i) {
       const std::string& o = t[i];
-      if (o == "w8" || o == "w16" || o == "w32" || o == "w64") {
+      if (o == "w8"sv || o == "w16"sv || o == "w32"sv || o == "w64"sv) {
         if (width_given) return fail("access width given twice");
         width_given = true;
         a.width_bits = static_cast<unsigned>(std::stoul(o.substr(1)));
-      } else if (o == "secure" || o == "normal") {
+      } else if (o == "secure"sv || o == "normal"sv) {
         if (world_given) return fail("security world given twice");
         world_given = true;
-        a.normal = o == "normal";
+        a.normal = o == "normal"sv;
       } else if (o.compare(0, 7, "master=") == 0) {
         if (master_given) return fail("master given twice");
         master_given = true;
         uint64_t m = 0;
         if (!bounded(o.substr(7), "master identity", 0xFFFFFFFFu, &m)) return false;
         a.master = static_cast<uint32_t>(m);
-      } else if (o == "priv") {
+      } else if (o == "priv"sv) {
         a.privileged = true;
-      } else if (o == "debug") {
+      } else if (o == "debug"sv) {
         a.debug = true;
-      } else if (o == "expect") {
+      } else if (o == "expect"sv) {
         if (!expect_token.empty()) return fail("expect given twice");
         if (i + 1 >= t.size()) return fail(write ? "expect needs ok or abort" : "expect needs a value or abort");
         expect_token = t[++i];
@@ -131,10 +137,10 @@ class LineParser {
       if (a.value > limit) return fail("value " + t[3] + " does not fit in " + std::to_string(a.width_bits) + " bits");
     }
     if (!expect_token.empty()) {
-      if (expect_token == "abort") {
+      if (expect_token == "abort"sv) {
         a.expect = AccessExpect::Abort;
       } else if (write) {
-        if (expect_token != "ok") return fail("a write expects ok or abort, not '" + expect_token + "'");
+        if (expect_token != "ok"sv) return fail("a write expects ok or abort, not '" + expect_token + "'");
         a.expect = AccessExpect::Ok;
       } else {
         if (!number(expect_token, "expected value", &a.expect_value)) return false;
@@ -242,7 +248,7 @@ void parse_scenario_line(const Origin& origin, std::string line, std::vector<Com
   const std::string& verb = t[0];
   bool ok = true;
 
-  if (verb == "param") {
+  if (verb == "param"sv) {
     c.kind = CommandKind::Param;
     if (t.size() < 3) {
       ok = p.fail("usage: param NAME VALUE");
@@ -252,26 +258,26 @@ void parse_scenario_line(const Origin& origin, std::string line, std::vector<Com
       c.name = t[1];
       c.text = expand_scenario_dir(rest_after(line, 2), origin.file);
     }
-    if (ok) out.push_back(c);
+    if (ok) out.push_back(std::move(c));
     return;
   }
   seen_other = true;
 
-  if (verb == "read" || verb == "write") {
-    c.kind = verb == "read" ? CommandKind::Read : CommandKind::Write;
+  if (verb == "read"sv || verb == "write"sv) {
+    c.kind = verb == "read"sv ? CommandKind::Read : CommandKind::Write;
     ok = p.access(t, c.kind == CommandKind::Write, c);
-  } else if (verb == "set") {
+  } else if (verb == "set"sv) {
     c.kind = CommandKind::Set;
     if (t.size() != 3) ok = p.fail("usage: set PORT[INDEX] VALUE");
     else ok = p.port(t[1], &c.port);
     if (ok) c.text = t[2];
-  } else if (verb == "run") {
+  } else if (verb == "run"sv) {
     c.kind = CommandKind::Run;
     const std::string d = t.size() == 2 ? t[1] : t.size() == 3 ? t[1] + t[2] : std::string();
     if (d.empty()) ok = p.fail("usage: run DURATION (a number with ns, us, ms or s)");
     else if (!parse_duration(d, &c.picoseconds))
       ok = p.fail("bad duration '" + join(t, 1) + "' (a number with ns, us, ms or s)");
-  } else if (verb == "reset") {
+  } else if (verb == "reset"sv) {
     c.kind = CommandKind::Reset;
     if (t.size() > 2) {
       ok = p.fail("usage: reset [LEVEL]");
@@ -280,44 +286,44 @@ void parse_scenario_line(const Origin& origin, std::string line, std::vector<Com
       ok = p.bounded(t[1], "reset level", static_cast<uint64_t>(std::numeric_limits<int>::max()), &level);
       c.level = static_cast<int>(level);
     }
-  } else if (verb == "caf") {
+  } else if (verb == "caf"sv) {
     uint64_t v = 0;
-    if (t.size() == 4 && t[1] == "region") {
+    if (t.size() == 4 && t[1] == "region"sv) {
       c.kind = CommandKind::CafRegion;
       ok = p.bounded(t[2], "CAF region", 14, &v);
       c.caf_index = static_cast<unsigned>(v);
       if (ok) ok = p.bounded(t[3], "CAF region's last address", 0xFFFFFFFFu, &v);
       c.caf_last = static_cast<uint32_t>(v);
-    } else if (t.size() == 6 && t[1] == "perm") {
+    } else if (t.size() == 6 && t[1] == "perm"sv) {
       c.kind = CommandKind::CafPerm;
       ok = p.bounded(t[2], "CAF region", 15, &v);
       c.caf_index = static_cast<unsigned>(v);
-      if (ok && t[3] != "r" && t[3] != "w") ok = p.fail("CAF permission is r or w, not '" + t[3] + "'");
-      c.caf_write = t[3] == "w";
+      if (ok && t[3] != "r"sv && t[3] != "w"sv) ok = p.fail("CAF permission is r or w, not '" + t[3] + "'");
+      c.caf_write = t[3] == "w"sv;
       if (ok) ok = p.bounded(t[4], "master identity code", 15, &v);
       c.caf_code = static_cast<unsigned>(v);
-      if (ok && t[5] != "0" && t[5] != "1") ok = p.fail("CAF permission is 0 or 1, not '" + t[5] + "'");
-      c.caf_allow = t[5] == "1";
+      if (ok && t[5] != "0"sv && t[5] != "1"sv) ok = p.fail("CAF permission is 0 or 1, not '" + t[5] + "'");
+      c.caf_allow = t[5] == "1"sv;
     } else {
       ok = p.fail("usage: caf region I LAST | caf perm REGION r|w CODE 0|1");
     }
-  } else if (verb == "expect") {
+  } else if (verb == "expect"sv) {
     c.kind = CommandKind::Expect;
     if (t.size() < 3) ok = p.fail("usage: expect PORT[INDEX] VALUE");
     else ok = p.port(t[1], &c.port);
     if (ok) c.text = join(t, 2);
-  } else if (verb == "expect-warning" || verb == "expect-trace") {
-    c.kind = verb == "expect-warning" ? CommandKind::ExpectWarning : CommandKind::ExpectTrace;
+  } else if (verb == "expect-warning"sv || verb == "expect-trace"sv) {
+    c.kind = verb == "expect-warning"sv ? CommandKind::ExpectWarning : CommandKind::ExpectTrace;
     c.text = rest_after(line, 1);
     if (c.text.empty()) ok = p.fail("usage: " + verb + " TEXT");
-  } else if (verb == "watch") {
+  } else if (verb == "watch"sv) {
     c.kind = CommandKind::Watch;
     if (t.size() != 2) ok = p.fail("usage: watch PATTERN");
     else c.text = t[1];
   } else {
     ok = p.fail("unknown command '" + verb + "'");
   }
-  if (ok) out.push_back(c);
+  if (ok) out.push_back(std::move(c));
 }
 
 void parse_scenario(const std::string& file, const std::string& text, std::vector<Command>& out,

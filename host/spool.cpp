@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,20 +67,76 @@ void ScenarioSpool::open_spool() {
   }
 }
 
-void ScenarioSpool::keep(const char* data, size_t size) {
-  if ((size > 0 && std::fwrite(data, 1, size, spool_) != size) || std::fputc('\n', spool_) == EOF)
+namespace {
+
+// A kept command: its fixed fields, then its texts, each as a length and
+// the bytes.
+struct Record {
+  uint32_t file;
+  uint32_t line;
+  uint8_t kind;
+  uint8_t width_bits;
+  uint8_t normal, privileged, debug, expect;
+  uint8_t indexed, caf_write, caf_allow;
+  uint32_t master;
+  uint32_t index;
+  uint32_t caf_index, caf_last, caf_code;
+  int32_t level;
+  uint64_t address, value, expect_value, picoseconds;
+  uint32_t sizes[4];  // name, text, bus, port
+};
+
+}  // namespace
+
+void ScenarioSpool::write(const void* data, size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, spool_) != size)
     throw std::runtime_error("cannot write the scenario's temporary file (" + std::string(std::strerror(errno)) + ")");
 }
 
-bool ScenarioSpool::add(const std::string& name, const std::string& shown, const LineFn& each, std::string* reason) {
+bool ScenarioSpool::read(void* data, size_t size) { return size == 0 || std::fread(data, 1, size, spool_) == size; }
+
+void ScenarioSpool::keep(const Command& c) {
   open_spool();
+  const Access& a = c.access;
+  Record r;
+  std::memset(&r, 0, sizeof r);  // the padding is written too
+  // The origin of a command is a line of the input being read: the last one.
+  r.file = static_cast<uint32_t>(files_.empty() ? 0 : files_.size() - 1);
+  r.line = c.origin.line;
+  r.kind = static_cast<uint8_t>(c.kind);
+  r.width_bits = static_cast<uint8_t>(a.width_bits);
+  r.normal = a.normal;
+  r.privileged = a.privileged;
+  r.debug = a.debug;
+  r.expect = static_cast<uint8_t>(a.expect);
+  r.indexed = c.port.indexed;
+  r.caf_write = c.caf_write;
+  r.caf_allow = c.caf_allow;
+  r.master = a.master;
+  r.index = c.port.index;
+  r.caf_index = c.caf_index;
+  r.caf_last = c.caf_last;
+  r.caf_code = c.caf_code;
+  r.level = c.level;
+  r.address = a.address;
+  r.value = a.value;
+  r.expect_value = a.expect_value;
+  r.picoseconds = c.picoseconds;
+  const std::string* texts[4] = {&c.name, &c.text, &a.bus, &c.port.name};
+  for (int k = 0; k < 4; ++k) r.sizes[k] = static_cast<uint32_t>(texts[k]->size());
+  write(&r, sizeof r);
+  for (const std::string* t : texts) write(t->data(), t->size());
+  ++kept_;
+}
+
+bool ScenarioSpool::add(const std::string& name, const std::string& shown, const LineFn& each, std::string* reason) {
   std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
   if (in == nullptr) {
     *reason = std::strerror(errno);
     return false;
   }
-  files_.emplace_back(shown, 0);
-  unsigned& count = files_.back().second;
+  files_.push_back(shown);
+  unsigned count = 0;
   bool ok = true;
   {
     LineReader reader(in);
@@ -92,7 +149,6 @@ bool ScenarioSpool::add(const std::string& name, const std::string& shown, const
         break;
       }
       if (n < 0) break;
-      keep(reader.buffer, static_cast<size_t>(n));
       ++count;
       line.assign(reader.buffer, static_cast<size_t>(n));
       if (!each(Origin{shown, count}, line)) break;
@@ -102,27 +158,46 @@ bool ScenarioSpool::add(const std::string& name, const std::string& shown, const
   return ok;
 }
 
-void ScenarioSpool::replay(const LineFn& each) {
+void ScenarioSpool::replay(const CommandFn& each) {
   if (spool_ == nullptr) return;
-  if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0)
-    throw std::runtime_error("cannot read the scenario's temporary file back (" + std::string(std::strerror(errno)) +
-                             ")");
-  LineReader reader(spool_);
-  std::string line;
-  for (const auto& file : files_) {
-    for (unsigned k = 1; k <= file.second; ++k) {
-      const ssize_t n = reader.next();
-      if (n < 0)
-        throw std::runtime_error("cannot read the scenario's temporary file back (" +
-                                 std::string(n == -2 ? std::strerror(errno) : "it is shorter than written") + ")");
-      line.assign(reader.buffer, static_cast<size_t>(n));
-      if (!each(Origin{file.first, k}, line)) {
-        std::clearerr(spool_);
-        return;
-      }
+  auto broken = [](const char* why) {
+    return std::runtime_error(std::string("cannot read the scenario's temporary file back (") + why + ")");
+  };
+  if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0) throw broken(std::strerror(errno));
+  Command c;
+  for (size_t n = 0; n < kept_; ++n) {
+    Record r;
+    if (!read(&r, sizeof r) || r.file >= files_.size()) throw broken(std::ferror(spool_) ? std::strerror(errno) : "it is shorter than written");
+    Access& a = c.access;
+    c.origin.file = files_[r.file];
+    c.origin.line = r.line;
+    c.kind = static_cast<CommandKind>(r.kind);
+    a.width_bits = r.width_bits;
+    a.normal = r.normal;
+    a.privileged = r.privileged;
+    a.debug = r.debug;
+    a.expect = static_cast<AccessExpect>(r.expect);
+    c.port.indexed = r.indexed;
+    c.caf_write = r.caf_write;
+    c.caf_allow = r.caf_allow;
+    a.master = r.master;
+    c.port.index = r.index;
+    c.caf_index = r.caf_index;
+    c.caf_last = r.caf_last;
+    c.caf_code = r.caf_code;
+    c.level = r.level;
+    a.address = r.address;
+    a.value = r.value;
+    a.expect_value = r.expect_value;
+    c.picoseconds = r.picoseconds;
+    std::string* texts[4] = {&c.name, &c.text, &a.bus, &c.port.name};
+    for (int k = 0; k < 4; ++k) {
+      texts[k]->resize(r.sizes[k]);
+      if (!read(texts[k]->data(), r.sizes[k])) throw broken(std::ferror(spool_) ? std::strerror(errno) : "it is shorter than written");
     }
+    if (!each(c)) break;
   }
-  // The next replay starts from the beginning again; writing is over.
+  // The next replay starts from the beginning again.
   std::clearerr(spool_);
 }
 

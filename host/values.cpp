@@ -1,7 +1,5 @@
 #include "host/values.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -38,16 +36,28 @@ int index_of(const char* const* names, size_t n, const std::string& w) {
 
 }  // namespace
 
+void append_hex(std::string& out, uint64_t v, unsigned min_digits) {
+  char digits[16];
+  unsigned n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[v & 0xf];
+    v >>= 4;
+  } while (v != 0);
+  out += "0x";
+  if (min_digits > n) out.append(min_digits - n, '0');
+  while (n > 0) out += digits[--n];
+}
+
 std::string format_hex(uint64_t v) {
-  char b[24];
-  std::snprintf(b, sizeof b, "0x%" PRIx64, v);
-  return b;
+  std::string s;
+  append_hex(s, v, 1);
+  return s;
 }
 
 std::string format_padded(uint64_t v, unsigned width_bits) {
-  char b[24];
-  std::snprintf(b, sizeof b, "0x%0*" PRIx64, static_cast<int>(width_bits / 4), v);
-  return b;
+  std::string s;
+  append_hex(s, v, width_bits / 4);
+  return s;
 }
 
 std::string format_signal(sg::Signal::State s) {

@@ -22,6 +22,8 @@
 namespace prcmu_host {
 
 std::string format_hex(uint64_t v);
+// Appends v as 0x<hex>, with at least `min_digits` digits.
+void append_hex(std::string& out, uint64_t v, unsigned min_digits);
 // Zero-padded to the access width: 0x0000002a for 32 bits.
 std::string format_padded(uint64_t v, unsigned width_bits);
 std::string format_signal(sg::Signal::State s);

@@ -22,16 +22,20 @@ struct LineRange {
 
 // How an update operation drives its lines.  A reset line is released
 // (Clear) by a level other than 0; every other line is asserted (Set).
+enum class LineSense : uint8_t { Asserted, ResetLine };
+// EachDrive: "<name>.setValue(...)" before each drive of a connected line.
+enum class LineTrace : uint8_t { None, EachDrive };
+
 struct LineGroup {
-  bool reset_sense;
-  bool trace_each;  // "<name>.setValue(...)" before each drive of a connected line
+  LineSense sense;
+  LineTrace trace;
   const LineRange* ranges;
   size_t range_count;
 };
 
 template <size_t N>
-constexpr LineGroup group(bool reset_sense, bool trace_each, const LineRange (&ranges)[N]) {
-  return LineGroup{reset_sense, trace_each, ranges, N};
+constexpr LineGroup line_group(LineSense sense, LineTrace trace, const LineRange (&ranges)[N]) {
+  return LineGroup{sense, trace, ranges, N};
 }
 
 const LineRange kM4ResetnLines[] = {
@@ -58,28 +62,28 @@ const LineRange kMboxCpuItLines[] = {
 };
 const LineRange kTbmCtrlLines[] = {{0, 8, &port_at<C, &C::tbm_ctrl>, "tbm_ctrl"}};
 
-const LineGroup kM4ResetnGroup = group(true, true, kM4ResetnLines);
-const LineGroup kSecureMemInitnGroup = group(false, true, kSecureMemInitnLines);
-const LineGroup kAonIpsResetnGroup = group(true, false, kAonIpsResetnLines);
-const LineGroup kMboxCm4ItGroup = group(false, false, kMboxCm4ItLines);
-const LineGroup kSecMboxItGroup = group(false, false, kSecMboxItLines);
-const LineGroup kMboxCpuItGroup = group(false, false, kMboxCpuItLines);
-const LineGroup kTbmCtrlGroup = group(false, false, kTbmCtrlLines);
+const LineGroup kM4ResetnGroup = line_group(LineSense::ResetLine, LineTrace::EachDrive, kM4ResetnLines);
+const LineGroup kSecureMemInitnGroup = line_group(LineSense::Asserted, LineTrace::EachDrive, kSecureMemInitnLines);
+const LineGroup kAonIpsResetnGroup = line_group(LineSense::ResetLine, LineTrace::None, kAonIpsResetnLines);
+const LineGroup kMboxCm4ItGroup = line_group(LineSense::Asserted, LineTrace::None, kMboxCm4ItLines);
+const LineGroup kSecMboxItGroup = line_group(LineSense::Asserted, LineTrace::None, kSecMboxItLines);
+const LineGroup kMboxCpuItGroup = line_group(LineSense::Asserted, LineTrace::None, kMboxCpuItLines);
+const LineGroup kTbmCtrlGroup = line_group(LineSense::Asserted, LineTrace::None, kTbmCtrlLines);
 
 const char* state_name(sg::Signal::State s) { return s == sg::Signal::Set ? "Set" : "Clear"; }
 
 // Walks the group's ranges in ascending bit order; an unconnected element is
 // skipped silently.
-void drive(C& c, const LineGroup& g, uint32_t bits, uint32_t level) {
+void drive_lines(C& c, const LineGroup& g, uint32_t bits, uint32_t level) {
   const bool high = level != 0;
-  const sg::Signal::State state = (high == g.reset_sense) ? sg::Signal::Clear : sg::Signal::Set;
+  const sg::Signal::State state = (high == (g.sense == LineSense::ResetLine)) ? sg::Signal::Clear : sg::Signal::Set;
   for (size_t i = 0; i < g.range_count; ++i) {
     const LineRange& r = g.ranges[i];
     for (unsigned k = 0; k < r.count; ++k) {
       if (((bits >> (r.first_bit + k)) & 1u) == 0) continue;
       auto* line = static_cast<PRCMU__Signal*>(r.element(c, k));
       if (!line->setValue.implemented()) continue;
-      if (g.trace_each && c.verbose != 0)
+      if (g.trace == LineTrace::EachDrive && c.verbose != 0)
         trace(&c, "%s: %s.setValue(sg::Signal::%s)\n", c.getInstanceName().c_str(), r.name, state_name(state));
       line->setValue(state);
     }
@@ -99,12 +103,12 @@ constexpr uint32_t kM4LeftOff = 0x4;
 
 }  // namespace
 
-void C::update_prcm_m4_resetn(uint32_t bits, uint32_t level) { drive(*this, kM4ResetnGroup, bits, level); }
-void C::update_secure_mem_initn(uint32_t bits, uint32_t level) { drive(*this, kSecureMemInitnGroup, bits, level); }
-void C::update_mbox_cm4_it(uint32_t bits, uint32_t level) { drive(*this, kMboxCm4ItGroup, bits, level); }
-void C::update_sec_mbox_it(uint32_t bits, uint32_t level) { drive(*this, kSecMboxItGroup, bits, level); }
-void C::update_mbox_cpu_it(uint32_t bits, uint32_t level) { drive(*this, kMboxCpuItGroup, bits, level); }
-void C::update_tbm_ctrl(uint32_t bits, uint32_t level) { drive(*this, kTbmCtrlGroup, bits, level); }
+void C::update_prcm_m4_resetn(uint32_t bits, uint32_t level) { drive_lines(*this, kM4ResetnGroup, bits, level); }
+void C::update_secure_mem_initn(uint32_t bits, uint32_t level) { drive_lines(*this, kSecureMemInitnGroup, bits, level); }
+void C::update_mbox_cm4_it(uint32_t bits, uint32_t level) { drive_lines(*this, kMboxCm4ItGroup, bits, level); }
+void C::update_sec_mbox_it(uint32_t bits, uint32_t level) { drive_lines(*this, kSecMboxItGroup, bits, level); }
+void C::update_mbox_cpu_it(uint32_t bits, uint32_t level) { drive_lines(*this, kMboxCpuItGroup, bits, level); }
+void C::update_tbm_ctrl(uint32_t bits, uint32_t level) { drive_lines(*this, kTbmCtrlGroup, bits, level); }
 
 void C::update_every_line(void (C::*update)(uint32_t, uint32_t), uint32_t value) {
   (this->*update)(~value, 0);
@@ -119,7 +123,7 @@ void C::update_aon_ips_resetn(uint32_t bits, uint32_t level) {
     else
       trace(this, "Clr p4: prcm_aon_ips_resetn_val = 0x%x\n", bits);
   }
-  drive(*this, kAonIpsResetnGroup, bits, level);
+  drive_lines(*this, kAonIpsResetnGroup, bits, level);
 }
 
 // Both requests are driven on every call, without a connection test; the

@@ -31,46 +31,44 @@ class Component__PRCMU_REG : public RegisterDevice<Component__PRCMU_REG> {
   // missed debug read reads 0.
   static constexpr MissPolicy kMissPolicy{};
 
-  // What a register row does beyond storing its value (the row's hook id).
-  // Timer rows carry their timer's number in the bits above kHookBits.
-  enum Hook : int {
-    kStorage = 0,
+  // What a register row does beyond storing its value (the row's hook).
+  // Timer rows carry their timer's number as the row's index.
+  enum class Hook : uint8_t {
+    None,
     // set, clear and value groups with outputs
-    kMboxCm4It,
-    kNonSecureMemCtrl,
-    kMboxCpuIt,
-    kAonIpsResetn,
-    kSecMboxIt,
-    kSecureMemInitn,
-    kM4Resetn,
-    kTbmCtrl,
+    MboxCm4It,
+    NonSecureMemCtrl,
+    MboxCpuIt,
+    AonIpsResetn,
+    SecMboxIt,
+    SecureMemInitn,
+    M4Resetn,
+    TbmCtrl,
     // single registers with outputs
-    kTzprot,
-    kM4Cid,
-    kSpareoutSec,
+    Tzprot,
+    M4Cid,
+    SpareoutSec,
     // semaphore and timers
-    kSem,
-    kSemItClr,
-    kTimerRef,
-    kTimerDowncount,
-    kTimerMode,
+    Sem,
+    SemItClr,
+    TimerRef,
+    TimerDowncount,
+    TimerMode,
     // I2C master: the normal and the secure set, the go registers, the
     // status registers and the interrupt clear
-    kI2cNormal,
-    kI2cSecure,
-    kI2cGoNormal,
-    kI2cGoSecure,
-    kI2cStatusNormal,
-    kI2cStatusSecure,
-    kI2cItClr,
+    I2cNormal,
+    I2cSecure,
+    I2cGoNormal,
+    I2cGoSecure,
+    I2cStatusNormal,
+    I2cStatusSecure,
+    I2cItClr,
     // DDR handshake, reset status
-    kApeMemReq,
-    kDdrConfigAck,
-    kDdrStatus,
-    kResetStatus,
+    ApeMemReq,
+    DdrConfigAck,
+    DdrStatus,
+    ResetStatus,
   };
-  static constexpr int kHookBits = 8;
-  static constexpr int timer_hook(Hook h, unsigned timer) { return h | static_cast<int>(timer << kHookBits); }
 
   // ---- parameters (unsigned 32 bits: the low half of the value given) ------
   uint32_t verbose = 0;
@@ -345,10 +343,9 @@ class Component__PRCMU_REG : public RegisterDevice<Component__PRCMU_REG> {
   // bits with level 0 first, then those of its 1 bits with level 1.
   void update_every_line(void (Component__PRCMU_REG::*update)(uint32_t, uint32_t), uint32_t value);
   // The group's word changes by the row's kind, then its lines are driven.
-  void group_write(const RegisterRow<Component__PRCMU_REG>& row, uint32_t value,
-                   void (Component__PRCMU_REG::*update)(uint32_t, uint32_t));
+  void group_write(const Row& row, uint32_t value, void (Component__PRCMU_REG::*update)(uint32_t, uint32_t));
   void write_tzprot(uint32_t value);
-  void ddr_handshake(int hook, uint32_t value);
+  void ddr_handshake(Hook hook, uint32_t value);
 };
 
 }  // namespace PRCMU_NMS

@@ -12,6 +12,7 @@ namespace PRCMU_NMS {
 namespace {
 
 using C = Component__PRCMU_REG;
+using Hook = C::Hook;
 using zqm_tlm_message::tlm_message;
 
 // Routes of the mapper `security`.
@@ -57,7 +58,7 @@ const Area kAreas[] = {
      "Only A53 and PRCMU_CM4 can be allowed to access M4_TZ_PROG area in prcmu_reg\n"},
 };
 
-unsigned int refuse(const char* message) {
+unsigned int refuse_to_stub(const char* message) {
   tlm_message::global_warning_report(1, "%s", message);
   return kToStub;
 }
@@ -78,12 +79,12 @@ unsigned int C::abstract_port__security_control__remap(pv::RemapRequest& request
   if (identity == kA53) {
     // The A53's world is tested for writes only.
     if (read || request.getMemoryAttributes().isSecure()) return kToRegisters;
-    return refuse(a.a53_refused);
+    return refuse_to_stub(a.a53_refused);
   }
-  if (identity != kCm4) return refuse(a.other_refused);
+  if (identity != kCm4) return refuse_to_stub(a.other_refused);
   switch (area) {
     case kHostSec:
-      return read ? kToRegisters : refuse(a.cm4_refused);
+      return read ? kToRegisters : refuse_to_stub(a.cm4_refused);
     case kM4TzProgHigh: {
       if (read) return kToRegisters;
       // This answer reads a register: it is registered with a group revoked
@@ -91,7 +92,7 @@ unsigned int C::abstract_port__security_control__remap(pv::RemapRequest& request
       request.getPendingRemapDecisionGroups().push_back(pv::PendingRemapDecisionGroup(
           &tzprot_m4_access_decisions, tzprot_m4_access_decisions.registerDecisionPending()));
       tzprot_m4_access_decisions.revokeAll();
-      return (prcm_cm4_service_modules_tzprot & kTzprotM4Access) != 0 ? kToRegisters : refuse(a.cm4_refused);
+      return (prcm_cm4_service_modules_tzprot & kTzprotM4Access) != 0 ? kToRegisters : refuse_to_stub(a.cm4_refused);
     }
     default:
       return kToRegisters;
@@ -113,38 +114,38 @@ bool C::registerRead(uint32_t offset, uint32_t* result) {
     trace_read_miss(getInstanceName().c_str(), *result, offset);
     return false;
   }
-  const unsigned timer = static_cast<unsigned>(r->hook) >> kHookBits;
-  switch (r->hook & ((1 << kHookBits) - 1)) {
-    case kSem:
+  const unsigned timer = r->index;
+  switch (r->hook) {
+    case Hook::Sem:
       // Test and take in one read.
       *result = prcm_sem;
       prcm_sem = 1;
       break;
-    case kTimerDowncount: {
+    case Hook::TimerDowncount: {
       // The count left, kept until the next read or write.
       uint32_t& count = r->word.of(*this);
       count = timer_control(timer).remaining();
       *result = count;
       break;
     }
-    case kI2cNormal:
+    case Hook::I2cNormal:
       if (normal_i2c_live()) *result = load(*r);
       break;
-    case kI2cSecure:
-    case kI2cStatusSecure:
+    case Hook::I2cSecure:
+    case Hook::I2cStatusSecure:
       if (!normal_i2c_live()) *result = load(*r);
       break;
-    case kI2cStatusNormal:
+    case Hook::I2cStatusNormal:
       if (normal_i2c_live()) {
         inspect_i2c_status();
         *result = prcm_hwi2c_sr;
       }
       break;
-    case kDdrStatus:
+    case Hook::DdrStatus:
       prcm_ddr_status = (prcm_ddr_ape_mem_freq << 5) | ddr_handshake_state;
       *result = prcm_ddr_status;
       break;
-    case kResetStatus:
+    case Hook::ResetStatus:
       *result = prcm_reset_status & kResetStatusReadMask;
       break;
     default:
@@ -158,83 +159,83 @@ bool C::registerRead(uint32_t offset, uint32_t* result) {
 bool C::registerWrite(uint32_t offset, uint32_t value) {
   const Row* r = write_row(offset, value, verbose != 0, true);
   if (r == nullptr) return false;
-  const unsigned timer = static_cast<unsigned>(r->hook) >> kHookBits;
-  switch (r->hook & ((1 << kHookBits) - 1)) {
-    case kMboxCm4It:
+  const unsigned timer = r->index;
+  switch (r->hook) {
+    case Hook::MboxCm4It:
       group_write(*r, value, &C::update_mbox_cm4_it);
       break;
-    case kMboxCpuIt:
+    case Hook::MboxCpuIt:
       group_write(*r, value, &C::update_mbox_cpu_it);
       break;
-    case kAonIpsResetn:
+    case Hook::AonIpsResetn:
       group_write(*r, value, &C::update_aon_ips_resetn);
       break;
-    case kSecMboxIt:
+    case Hook::SecMboxIt:
       group_write(*r, value, &C::update_sec_mbox_it);
       break;
-    case kSecureMemInitn:
+    case Hook::SecureMemInitn:
       group_write(*r, value, &C::update_secure_mem_initn);
       break;
-    case kM4Resetn:
+    case Hook::M4Resetn:
       group_write(*r, value, &C::update_prcm_m4_resetn);
       break;
-    case kTbmCtrl:
+    case Hook::TbmCtrl:
       group_write(*r, value, &C::update_tbm_ctrl);
       break;
-    case kNonSecureMemCtrl:
+    case Hook::NonSecureMemCtrl:
       store(*r, value);
       update_non_secure_mem_ctrl();
       break;
-    case kTzprot:
+    case Hook::Tzprot:
       store(*r, value);
       write_tzprot(value);
       break;
-    case kM4Cid:
+    case Hook::M4Cid:
       store(*r, value);
       m4_cid_val.setValue(value);
       break;
-    case kSpareoutSec:
+    case Hook::SpareoutSec:
       store(*r, value);
       if (prcm_spareout_sec_val.setValue.implemented()) prcm_spareout_sec_val.setValue(prcm_spareout_sec);
       break;
-    case kSem:
+    case Hook::Sem:
       // Any value frees the semaphore; only a taken one raises it_sem.
       if (prcm_sem != 0 && it_sem.setValue.implemented()) it_sem.setValue(sg::Signal::Set);
       prcm_sem = 0;
       break;
-    case kSemItClr:
+    case Hook::SemItClr:
       if (it_sem.setValue.implemented()) it_sem.setValue(sg::Signal::Clear);
       break;
-    case kTimerRef:
+    case Hook::TimerRef:
       store(*r, value);
       if (!timer_control(timer).isSet()) timer_control(timer).set(value);
       break;
-    case kTimerDowncount:
+    case Hook::TimerDowncount:
       store(*r, value);
       if (value == 0) timer_control(timer).cancel();
       break;
-    case kI2cNormal:
+    case Hook::I2cNormal:
       if (normal_i2c_live()) store(*r, value);
       break;
-    case kI2cSecure:
+    case Hook::I2cSecure:
       if (!normal_i2c_live()) store(*r, value);
       break;
-    case kI2cGoNormal:
+    case Hook::I2cGoNormal:
       if (normal_i2c_live() && (value & 1u) != 0) start_i2c_transfer();
       break;
-    case kI2cGoSecure:
+    case Hook::I2cGoSecure:
       if (!normal_i2c_live() && value != 0) start_i2c_transfer();
       break;
-    case kI2cItClr:
+    case Hook::I2cItClr:
       if (hwi2c_intr.setValue.implemented()) hwi2c_intr.setValue(sg::Signal::Clear);
       inspect_i2c_status();
       break;
-    case kApeMemReq:
+    case Hook::ApeMemReq:
       store(*r, value);
-      ddr_handshake(kApeMemReq, value);
+      ddr_handshake(Hook::ApeMemReq, value);
       break;
-    case kDdrConfigAck:
-      ddr_handshake(kDdrConfigAck, value);
+    case Hook::DdrConfigAck:
+      ddr_handshake(Hook::DdrConfigAck, value);
       store(*r, value);
       break;
     default:

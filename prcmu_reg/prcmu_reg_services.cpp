@@ -149,8 +149,8 @@ void C::start_i2c_transfer() {
 
 // ---- DDR handshake ---------------------------------------------------------------------
 
-void C::ddr_handshake(int hook, uint32_t value) {
-  if (hook == kApeMemReq) {
+void C::ddr_handshake(Hook hook, uint32_t value) {
+  if (hook == Hook::ApeMemReq) {
     if (value != 0) {
       prcm_ape_mem_ack = 1;
       prcm_ddr_config_req = kConfigRequested;

@@ -1,25 +1,13 @@
 #include "service/attention_slave.h"
 
+#include "common/device_state_wr.h"
+
 namespace PRCMU_NMS {
 
 namespace {
 
 using C = Component__ATTENTION_SLAVE;
 using O = C::Offset;
-
-enum Hook : int { kRead = 0, kAck = 1, kClear = 2 };
-
-// A register read at its own offset (listed in the debug view).
-RegisterRow<C> readable(uint32_t offset, const char* name, WordRef<C> w, const char* description) {
-  RegisterRow<C> r = word_row(offset, name, 0, w, RegAccess::RO);
-  r.description = description;
-  return r;
-}
-
-// The four write aliases of a register from `first` on.
-void add_aliases(std::vector<RegisterRow<C>>& out, uint32_t first, const char* name, int hook) {
-  for (uint32_t k = 0; k < 4; ++k) out.push_back(strobe_row<C>(first + 4 * k, name, hook));
-}
 
 const char* level_name(sg::Signal::State s) { return s == sg::Signal::Set ? "SET" : "CLEAR"; }
 
@@ -28,19 +16,27 @@ const char* level_name(sg::Signal::State s) { return s == sg::Signal::Set ? "SET
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("ATTENTION_SLAVE");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
-    std::vector<RegisterRow<C>>& regs = t.registers;
-    regs.push_back(readable(O::ATTN_SLAVE_DATA, "ATTN_SLAVE_DATA", word<&C::ATTN_SLAVE_DATA>(),
-                            "The data received from the master"));
-    add_aliases(regs, O::ATTN_SLAVE_ACK0, "ATTN_SLAVE_ACK", kAck);
-    regs.push_back(readable(O::ATTN_SLAVE_ACK3, "ATTN_SLAVE_ACK", word<&C::ATTN_SLAVE_ACK>(),
-                            "The acknowledge sent to the master"));
-    add_aliases(regs, O::ATTN_SLAVE_CLEAR0, "ATTN_SLAVE_CLEAR", kClear);
-    regs.push_back(readable(O::ATTN_SLAVE_CLEAR3, "ATTN_SLAVE_CLEAR", word<&C::ATTN_SLAVE_CLEAR>(),
-                            "Register for clearing interrupts and self-initialization"));
-    regs.push_back(readable(O::ATTN_SLAVE_STATUS, "ATTN_SLAVE_STATUS", word<&C::ATTN_SLAVE_STATUS>(),
-                            "Register for polling attention protocol activity"));
+    // The read rows are listed in the debug view.  The four write aliases of
+    // ACK and of CLEAR, four bytes apart, are strobes whose hook names their
+    // register; registerWrite stores by the offset's bits 3:2.
+    t.registers.push_back(word_row(O::ATTN_SLAVE_DATA, "ATTN_SLAVE_DATA", 0, word<&C::ATTN_SLAVE_DATA>())
+                              .read_only()
+                              .with_description("The data received from the master"));
+    for (uint32_t k = 0; k < 4; ++k)
+      t.registers.push_back(strobe_row<C>(O::ATTN_SLAVE_ACK0 + 4 * k, "ATTN_SLAVE_ACK").with_hook(Hook::Ack));
+    t.registers.push_back(word_row(O::ATTN_SLAVE_ACK3, "ATTN_SLAVE_ACK", 0, word<&C::ATTN_SLAVE_ACK>())
+                              .read_only()
+                              .with_description("The acknowledge sent to the master"));
+    for (uint32_t k = 0; k < 4; ++k)
+      t.registers.push_back(strobe_row<C>(O::ATTN_SLAVE_CLEAR0 + 4 * k, "ATTN_SLAVE_CLEAR").with_hook(Hook::Clear));
+    t.registers.push_back(word_row(O::ATTN_SLAVE_CLEAR3, "ATTN_SLAVE_CLEAR", 0, word<&C::ATTN_SLAVE_CLEAR>())
+                              .read_only()
+                              .with_description("Register for clearing interrupts and self-initialization"));
+    t.registers.push_back(word_row(O::ATTN_SLAVE_STATUS, "ATTN_SLAVE_STATUS", 0, word<&C::ATTN_SLAVE_STATUS>())
+                              .read_only()
+                              .with_description("Register for polling attention protocol activity"));
     t.ports = {
         bus_port(),
         P::slave<&C::ip_bus_clk>("ip_bus_clk"),
@@ -55,13 +51,7 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("bus_slave");
-    const std::vector<ConnectionRow> ip = {
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, ip);
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
@@ -117,7 +107,7 @@ bool C::registerWrite(uint32_t offset, uint32_t value) {
   const Row* r = row_for_write(offset);
   if (r == nullptr) return false;
   const char* name = getInstanceName().c_str();
-  if (r->hook == kClear) {
+  if (r->hook == Hook::Clear) {
     ATTN_SLAVE_CLEAR = compute_register_value(ATTN_SLAVE_CLEAR, offset, value);
     if ((value & 7u) == 0) return true;
     if (offset != O::ATTN_SLAVE_CLEAR3) {

@@ -29,6 +29,8 @@ class Component__ATTENTION_SLAVE : public RegisterDevice<Component__ATTENTION_SL
     static constexpr uint32_t ATTN_SLAVE_CLEAR3 = 0x2C;
     static constexpr uint32_t ATTN_SLAVE_STATUS = 0x30;
   };
+  // Which register a write alias belongs to.
+  enum class Hook : uint8_t { None, Ack, Clear };
 
   // Refused bus accesses abort without consulting the exit error level; a
   // refused debug read gives 0 and a refused debug write completes.  The

@@ -1,6 +1,14 @@
 #include "service/prcmu_p1.h"
 
-#include "catalogue/components.h"
+#include "common/or_gate8.h"
+#include "common/stub_fm.h"
+#include "common/tz_switch.h"
+#include "service/attention_slave.h"
+#include "service/rng.h"
+#include "service/sec_watchdog.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
+#include "wakeup/swedu_ss.h"
 
 namespace PRCMU_NMS {
 
@@ -8,122 +16,94 @@ namespace {
 
 using C = Component__prcmu_p1;
 
-constexpr sg::PortDirection kSlave = sg::PortDirection::Slave;
-constexpr sg::PortDirection kMaster = sg::PortDirection::Master;
-
-// The exported ports, in publishing order.
-const OwnedPort kExported[] = {
-    {"clk_32k", kSlave, PortProto::ClockSignal, 1},
-    {"tcomp_clk", kSlave, PortProto::Frequency, 1},
-    {"saattn_clk", kSlave, PortProto::Frequency, 1},
-    {"tbm_clk_func", kSlave, PortProto::Frequency, 1},
-    {"tbm_clk_tnd", kSlave, PortProto::Frequency, 1},
-    {"tbm_hclks_func", kSlave, PortProto::Frequency, 1},
-    {"tbm_hclks_tnd", kSlave, PortProto::Frequency, 1},
-    {"rng_hclk", kSlave, PortProto::Frequency, 1},
-    {"rng_ker_clk", kSlave, PortProto::Frequency, 1},
-    {"rng_disable", kSlave, PortProto::Signal, 1},
-    {"secd_wdg_busclk", kSlave, PortProto::Frequency, 1},
-    {"secd_wdg_timeout", kMaster, PortProto::Signal, 1},
-    {"secd_wdg_rstoutn", kMaster, PortProto::Signal, 1},
-    {"pvbus", kSlave, PortProto::PVBus, 1},
-    {"export_DDRCTRL_m", kMaster, PortProto::PVBus, 1},
-    {"power", kSlave, PortProto::Voltage, 1},
-    {"tbm_ctrl", kSlave, PortProto::Signal, 8},
-    {"tbm_it", kMaster, PortProto::Signal, 8},
-    {"TBM_intr", kMaster, PortProto::Signal, 1},
-    {"TBM_count", kMaster, PortProto::Value_64, 1},
-    {"TBM_countv", kMaster, PortProto::Signal, 1},
-    {"tbm_tnd_it", kMaster, PortProto::Signal, 8},
-    {"TBM_TND_intr", kMaster, PortProto::Signal, 1},
-    {"TBM_TND_count", kMaster, PortProto::Value_64, 1},
-    {"TBM_TND_countv", kMaster, PortProto::Signal, 1},
-    {"RNG_tzsc", kSlave, PortProto::TZSwitchControl, 1},
-    {"rng_resetn", kSlave, PortProto::Signal, 1},
-    {"attn_int_phase1", kMaster, PortProto::Signal, 1},
-    {"attn_int_phase3", kMaster, PortProto::Signal, 1},
-    {"attn_ack", kMaster, PortProto::Signal, 1},
-    {"attn_data", kSlave, PortProto::Value, 1},
-    {"attn_req", kSlave, PortProto::Signal, 1},
-    {"swedu_state", kSlave, PortProto::Signal, 512},
-    {"swedu_intr", kMaster, PortProto::Signal, 32},
+// The exported ports in publishing order, each with the child ports it
+// passes through to.
+const PassThroughPort kExported[] = {
+    published_input("clk_32k", PortProto::ClockSignal, 1, inside("TBM_FUNC", "clk_in"), inside("TBM_TND", "clk_in"),
+                    inside("SECD_WDG", "count_clk")),
+    published_input("tcomp_clk", PortProto::Frequency, 1, inside("TCOMP", "ip_bus_clk")),
+    published_input("saattn_clk", PortProto::Frequency, 1, inside("SAATTN", "ip_bus_clk")),
+    published_input("tbm_clk_func", PortProto::Frequency),
+    published_input("tbm_clk_tnd", PortProto::Frequency),
+    published_input("tbm_hclks_func", PortProto::Frequency),
+    published_input("tbm_hclks_tnd", PortProto::Frequency),
+    published_input("rng_hclk", PortProto::Frequency, 1, inside("RNG", "ip_bus_clk")),
+    published_input("rng_ker_clk", PortProto::Frequency, 1, inside("RNG", "ip_ker_clk")),
+    published_input("rng_disable", PortProto::Signal, 1, inside("RNG", "disable")),
+    published_input("secd_wdg_busclk", PortProto::Frequency),
+    published_output("secd_wdg_timeout", PortProto::Signal, 1, inside("SECD_WDG", "time_out")),
+    published_output("secd_wdg_rstoutn", PortProto::Signal, 1, inside("SECD_WDG", "rst_outn")),
+    published_input("pvbus", PortProto::PVBus, 1, inside("pvbusdecoder", "pvbus_s")),
+    published_output("export_DDRCTRL_m", PortProto::PVBus),  // the decoder's window at 0x00000
+    published_input("power", PortProto::Voltage, 1, inside("TCOMP", "ip_power"), inside("SAATTN", "ip_power"),
+                    inside("RNG", "ip_power")),
+    published_input("tbm_ctrl", PortProto::Signal, 8),  // element by element to the time bases (add_time_base)
+    published_output("tbm_it", PortProto::Signal, 8, inside("TBM_FUNC", "wake_Up_IRQ")),
+    published_output("TBM_intr", PortProto::Signal, 1, inside("OrGateTBM_FUNC", "output")),
+    published_output("TBM_count", PortProto::Value_64, 1, inside("TBM_FUNC", "counter_value")),
+    published_output("TBM_countv", PortProto::Signal, 1, inside("TBM_FUNC", "counter_valid")),
+    published_output("tbm_tnd_it", PortProto::Signal, 8, inside("TBM_TND", "wake_Up_IRQ")),
+    published_output("TBM_TND_intr", PortProto::Signal, 1, inside("OrGateTBM_TND", "output")),
+    published_output("TBM_TND_count", PortProto::Value_64, 1, inside("TBM_TND", "counter_value")),
+    published_output("TBM_TND_countv", PortProto::Signal, 1, inside("TBM_TND", "counter_valid")),
+    published_input("RNG_tzsc", PortProto::TZSwitchControl, 1, inside("TZS_RNG", "control")),
+    published_input("rng_resetn", PortProto::Signal, 1, inside("RNG", "ip_resetn")),
+    published_output("attn_int_phase1", PortProto::Signal, 1, inside("SAATTN", "int_phase1")),
+    published_output("attn_int_phase3", PortProto::Signal, 1, inside("SAATTN", "int_phase3")),
+    published_output("attn_ack", PortProto::Signal, 1, inside("SAATTN", "attn_ack")),
+    published_input("attn_data", PortProto::Value, 1, inside("SAATTN", "attn_data")),
+    published_input("attn_req", PortProto::Signal, 1, inside("SAATTN", "attn_req")),
+    published_input("swedu_state", PortProto::Signal, 512, inside("SWEDU_SS", "swedu_state")),
+    // The wake-up block drives the first 16 interrupts.
+    published_output("swedu_intr", PortProto::Signal, 32, inside("SWEDU_SS", "swedu_intr").for_elements(16)),
 };
 
-// A window of the decoder, rebased: the target sees it from offset 0.
-constexpr WindowRow window(uint64_t first, uint64_t last, const char* target, const char* port) {
-  return WindowRow{"pvbusdecoder", first, last, target, port, 0, last - first};
-}
-
-// The decoder's windows, in the order they are laid; together they cover
-// 0x00000 - 0x7FFFF, the first 4 KiB leaving the assembly.
+// The decoder's windows, in the order they are laid, each seen by its target
+// from offset 0; together they cover 0x00000 - 0x7FFFF, the first 4 KiB
+// leaving the assembly.
 const WindowRow kWindows[] = {
-    window(0x0C000, 0x7FFFF, "reserved", "pvbus_s"),
-    window(0x0B000, 0x0BFFF, "AHB_GP_BUS_1", "pvbus_s"),
-    window(0x0A000, 0x0AFFF, "TZS_RNG", "pvbus_input"),
-    window(0x09000, 0x09FFF, "SWEDU_SS", "pvbus_s"),
-    window(0x08000, 0x08FFF, "IPC", "pvbus_s"),
-    window(0x07000, 0x07FFF, "reserved", "pvbus_s"),
-    window(0x06000, 0x06FFF, "SAATTN", "pvbus_s"),
-    window(0x05000, 0x05FFF, "SECD_WDG", "pvbus_s"),
-    window(0x04000, 0x04FFF, "TBM_TND", "pvbus_s"),
-    window(0x03000, 0x03FFF, "TCOMP", "pvbus_s"),
-    window(0x02000, 0x02FFF, "TBM_FUNC", "pvbus_s"),
-    window(0x01000, 0x01FFF, "reserved", "pvbus_s"),
-    window(0x00000, 0x00FFF, "", "export_DDRCTRL_m"),
+    rebased_window("pvbusdecoder", 0x0C000, 0x7FFFF, "reserved", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x0B000, 0x0BFFF, "AHB_GP_BUS_1", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x0A000, 0x0AFFF, "TZS_RNG", "pvbus_input"),
+    rebased_window("pvbusdecoder", 0x09000, 0x09FFF, "SWEDU_SS", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x08000, 0x08FFF, "IPC", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x07000, 0x07FFF, "reserved", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x06000, 0x06FFF, "SAATTN", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x05000, 0x05FFF, "SECD_WDG", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x04000, 0x04FFF, "TBM_TND", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x03000, 0x03FFF, "TCOMP", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x02000, 0x02FFF, "TBM_FUNC", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x01000, 0x01FFF, "reserved", "pvbus_s"),
+    rebased_window("pvbusdecoder", 0x00000, 0x00FFF, "", "export_DDRCTRL_m"),
 };
 
-// A time base, its OR gate and the exported ports that carry its outputs.
+// A time base and the OR gate over its wake-up interrupts.
 struct TimeBase {
   const char* tbm;
   const char* or_gate;
-  const char* intr;
-  const char* count;
-  const char* countv;
-  const char* it;
 };
 const TimeBase kTimeBases[] = {
-    {"TBM_FUNC", "OrGateTBM_FUNC", "TBM_intr", "TBM_count", "TBM_countv", "tbm_it"},
-    {"TBM_TND", "OrGateTBM_TND", "TBM_TND_intr", "TBM_TND_count", "TBM_TND_countv", "tbm_tnd_it"},
+    {"TBM_FUNC", "OrGateTBM_FUNC"},
+    {"TBM_TND", "OrGateTBM_TND"},
 };
 
+// The joins of a time base that are no plain pass-through: its interrupts to
+// its OR gate, and elements of tbm_ctrl to its clock acknowledge (0), its
+// time stop (1) and its first four time requests (4 to 7).
 void add_time_base(std::vector<ConnectionRow>& out, const TimeBase& t) {
   const ConnectionRow rows[] = {
-      {"", "clk_32k", 0, t.tbm, "clk_in", 0},
       {t.tbm, "wake_Up_IRQ", 0, t.or_gate, "input", 0, 8},
-      {t.or_gate, "output", 0, "", t.intr, 0},
-      {t.tbm, "counter_value", 0, "", t.count, 0},
-      {t.tbm, "counter_valid", 0, "", t.countv, 0},
-      {t.tbm, "wake_Up_IRQ", 0, "", t.it, 0, 8},
       {"", "tbm_ctrl", 0, t.tbm, "primary_clock_acknowledge", 0},
       {"", "tbm_ctrl", 1, t.tbm, "TIME_STOP", 0},
       {"", "tbm_ctrl", 4, t.tbm, "Time_req", 0, 4},
   };
-  out.insert(out.end(), std::begin(rows), std::end(rows));
+  append_rows(out, rows);
 }
 
-// The connections after the bus input and the time bases, in the order they are made.
-const ConnectionRow kConnections[] = {
-    {"", "power", 0, "TCOMP", "ip_power", 0},
-    {"", "tcomp_clk", 0, "TCOMP", "ip_bus_clk", 0},
-    {"", "clk_32k", 0, "SECD_WDG", "count_clk", 0},
-    {"SECD_WDG", "time_out", 0, "", "secd_wdg_timeout", 0},
-    {"SECD_WDG", "rst_outn", 0, "", "secd_wdg_rstoutn", 0},
-    {"", "power", 0, "SAATTN", "ip_power", 0},
-    {"", "saattn_clk", 0, "SAATTN", "ip_bus_clk", 0},
-    {"SAATTN", "int_phase1", 0, "", "attn_int_phase1", 0},
-    {"SAATTN", "int_phase3", 0, "", "attn_int_phase3", 0},
-    {"", "attn_data", 0, "SAATTN", "attn_data", 0},
-    {"", "attn_req", 0, "SAATTN", "attn_req", 0},
-    {"SAATTN", "attn_ack", 0, "", "attn_ack", 0},
-    {"", "power", 0, "RNG", "ip_power", 0},
-    {"", "rng_resetn", 0, "RNG", "ip_resetn", 0},
-    {"", "rng_ker_clk", 0, "RNG", "ip_ker_clk", 0},
-    {"", "rng_hclk", 0, "RNG", "ip_bus_clk", 0},
-    {"", "rng_disable", 0, "RNG", "disable", 0},
+// The joins between children, after the pass-throughs and the time bases.
+const ConnectionRow kChildJoins[] = {
+    // The switch's secure route is the generator's bus.
     {"TZS_RNG", "pvbus_port_a", 0, "RNG", "pvbus_s", 0},
-    {"", "RNG_tzsc", 0, "TZS_RNG", "control", 0},
-    {"SWEDU_SS", "swedu_intr", 0, "", "swedu_intr", 0, 16},
-    {"", "swedu_state", 0, "SWEDU_SS", "swedu_state", 0, 512},
     // Wake-up input 137 (unit 4, input 9) also follows the functional time
     // base's primary clock request.
     {"TBM_FUNC", "primary_clock_request", 0, "SWEDU_SS", "swedu_state", 137},
@@ -133,12 +113,11 @@ const ConnectionRow kConnections[] = {
 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("prcmu_p1");
-    t.ports = Ports<C>::owned_rows(kExported);
-    t.connections.push_back({"", "pvbus", 0, "pvbusdecoder", "pvbus_s", 0});
+    ComponentRows<C> t;
+    t.ports = Ports<C>::pass_through_rows(kExported, t.connections);
     for (const TimeBase& tb : kTimeBases) add_time_base(t.connections, tb);
-    append_rows(t.connections, kConnections);
-    t.windows.assign(std::begin(kWindows), std::end(kWindows));
+    append_rows(t.connections, kChildJoins);
+    append_rows(t.windows, kWindows);
     t.window_control = "tmp_addressmap_control";
     t.expected = {
         expect<Component__OrGate8>("OrGateTBM_FUNC"),  expect<Component__tbm>("TBM_FUNC"),

@@ -11,57 +11,38 @@ using C = Component__RNG;
 using O = C::Offset;
 using zqm_tlm_message::tlm_message;
 
-enum Hook : int {
-  kPlain = 0,
-  kCrWrite = 1,         // RNG_CR: masked store; bit 3 clears the value-read bit
-  kSrWrite = 2,         // RNG_SR: bit 2 clears the run flag
-  kDraw = 3,            // RNG_VAL: a new value
-  kFixed = 4,           // identification register: its fixed value
-  kFixedUntraced = 5,   // the same, read without a trace
-};
-
 constexpr uint32_t kRejected[] = {0xAAAAu, 0x5555u};  // values drawn again
 constexpr uint8_t kRunLength = 32;                     // equal bits that raise the run flag
-
-// A word row with its side effect and its description.
-RegisterRow<C> with_hook(RegisterRow<C> r, int hook, const char* description) {
-  r.hook = hook;
-  r.description = description;
-  return r;
-}
-
-RegisterRow<C> fixed(uint32_t offset, const char* name, uint32_t value, int hook = kFixed) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.reset_value = value;  // the register's fixed value; it has no word to restore
-  r.access = RegAccess::RO;
-  r.kind = RegKind::Strobe;
-  r.hook = hook;
-  return r;
-}
 
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("RNG");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
+    // The identification registers have no word: a read gives the row's
+    // reset value, which no reset restores.
     t.registers = {
-        with_hook(word_row(O::RNG_CR, "RNG_CR", kCrDisabled, word<&C::RNG_CR>(), RegAccess::RW, kCrWritable),
-                  kCrWrite, "RNG configuration Register"),
-        with_hook(word_row(O::RNG_SR, "RNG_SR", 0, word<&C::RNG_SR>()), kSrWrite, "RNG Status Register"),
-        with_hook(word_row(O::RNG_VAL, "RNG_VAL", 0, word<&C::last_value>(), RegAccess::RO), kDraw,
-                  "RNG value Register"),
-        fixed(0xFE0, "RNGPERIPHID0", 0x1F),
-        fixed(0xFE4, "RNGPERIPHID1", 0x00),
-        fixed(0xFE8, "RNGPERIPHID2", 0x0F),
-        fixed(0xFEC, "RNGPERIPHID3", 0x00),
-        fixed(0xFF0, "RNGPCELLID0", 0x0D),
-        fixed(0xFF4, "RNGPCELLID1", 0xF0),
-        fixed(0xFF8, "RNGPCELLID2", 0x05),
-        fixed(0xFFC, "RNGPCELLID3", 0xB1, kFixedUntraced),
+        word_row(O::RNG_CR, "RNG_CR", kCrDisabled, word<&C::RNG_CR>())
+            .with_mask(kCrWritable)
+            .with_hook(Hook::CrWrite)
+            .with_description("RNG configuration Register"),
+        word_row(O::RNG_SR, "RNG_SR", 0, word<&C::RNG_SR>())
+            .with_hook(Hook::SrWrite)
+            .with_description("RNG Status Register"),
+        word_row(O::RNG_VAL, "RNG_VAL", 0, word<&C::last_value>())
+            .read_only()
+            .with_hook(Hook::Draw)
+            .with_description("RNG value Register"),
+        strobe_row<C>(O::RNGPERIPHID0, "RNGPERIPHID0").read_only().with_reset_value(0x1F).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPERIPHID1, "RNGPERIPHID1").read_only().with_reset_value(0x00).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPERIPHID2, "RNGPERIPHID2").read_only().with_reset_value(0x0F).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPERIPHID3, "RNGPERIPHID3").read_only().with_reset_value(0x00).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPCELLID0, "RNGPCELLID0").read_only().with_reset_value(0x0D).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPCELLID1, "RNGPCELLID1").read_only().with_reset_value(0xF0).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPCELLID2, "RNGPCELLID2").read_only().with_reset_value(0x05).with_hook(Hook::Fixed),
+        strobe_row<C>(O::RNGPCELLID3, "RNGPCELLID3").read_only().with_reset_value(0xB1).with_hook(Hook::FixedUntraced),
     };
     t.ports = {
         bus_port(),
@@ -74,15 +55,7 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("busslave");
-    const std::vector<ConnectionRow> ip = {
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
-        {"", "ip_ker_clk", 0, "ip_state", "kernel_clock", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    };
-    append_rows(t.connections, ip);
-    t.expected = {expect<Component__DeviceState_wr>("ip_state")};
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_kernel_clock("ip_ker_clk")));
     return t;
   }();
   return r;
@@ -142,18 +115,18 @@ bool C::registerRead(uint32_t offset, uint32_t* value, bool privileged, bool nor
     return false;
   }
   switch (r->hook) {
-    case kDraw:
+    case Hook::Draw:
       *value = draw();
       break;
-    case kFixed:
-    case kFixedUntraced:
+    case Hook::Fixed:
+    case Hook::FixedUntraced:
       *value = r->reset_value;
       break;
     default:
       *value = load(*r);
       break;
   }
-  if (verbose && r->hook != kFixedUntraced) trace(this, "%s: Rd %s -> 0x%x\n", name, r->name, *value);
+  if (verbose && r->hook != Hook::FixedUntraced) trace(this, "%s: Rd %s -> 0x%x\n", name, r->name, *value);
   return true;
 }
 
@@ -170,12 +143,12 @@ bool C::registerWrite(uint32_t offset, uint32_t value, bool privileged, bool nor
     tlm_message::global_warning_report(1, "%s: read invalid address: W 0x%x @0x%x\n", name, value, offset);
     return false;
   }
-  if (r->hook == kCrWrite) {
+  if (r->hook == Hook::CrWrite) {
     // Every write clears the disabled flag, whatever the disable input holds.
     store(*r, value);
     if ((value & kCrClearsValueRead) != 0) RNG_SR &= ~kSrValueRead;
     if (verbose) trace(this, "%s: Wr RNG_CR <- 0x%x\n", name, value);
-  } else if (r->hook == kSrWrite) {
+  } else if (r->hook == Hook::SrWrite) {
     if ((value & kSrRun) != 0) RNG_SR &= ~kSrRun;
   }
   return true;

@@ -26,6 +26,24 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
     // Served to secure accesses only, and nothing is decoded there.
     static constexpr uint32_t kSecureOnly0 = 0x080;
     static constexpr uint32_t kSecureOnly1 = 0x084;
+    // Identification registers: fixed values, read only.
+    static constexpr uint32_t RNGPERIPHID0 = 0xFE0;
+    static constexpr uint32_t RNGPERIPHID1 = 0xFE4;
+    static constexpr uint32_t RNGPERIPHID2 = 0xFE8;
+    static constexpr uint32_t RNGPERIPHID3 = 0xFEC;
+    static constexpr uint32_t RNGPCELLID0 = 0xFF0;
+    static constexpr uint32_t RNGPCELLID1 = 0xFF4;
+    static constexpr uint32_t RNGPCELLID2 = 0xFF8;
+    static constexpr uint32_t RNGPCELLID3 = 0xFFC;
+  };
+  // What a row does beyond its word.
+  enum class Hook : uint8_t {
+    None,
+    CrWrite,        // RNG_CR: masked store; bit 3 clears the value-read bit
+    SrWrite,        // RNG_SR: bit 2 clears the run flag
+    Draw,           // RNG_VAL: a new value
+    Fixed,          // identification register: its fixed value (the row's reset value)
+    FixedUntraced,  // the same, read without a trace
   };
   // RNG_CR bits: normal world allowed, unprivileged allowed, disabled flag,
   // and the stored bits (bit 2 is cleared by every write).

@@ -10,15 +10,15 @@ using O = C::Offset;
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("SEC_WATCHDOG");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     append_rows(t.registers, group_of_four<C>(O::SWD_INIT_PERIOD, "SWD_INIT_PERIOD", word<&C::SWD_INIT_PERIOD>(),
                                               kUnprogrammed));
     // Only the enable bit is stored.
-    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1, 0x1));
+    append_rows(t.registers, group_of_four<C>(O::SWD_CONFIG, "SWD_CONFIG", word<&C::SWD_CONFIG>(), 1).with_mask(0x1));
     append_rows(t.registers, group_of_four<C>(O::SWD_RESET_INTERVAL, "SWD_RESET_INTERVAL",
                                               word<&C::SWD_RESET_INTERVAL>(), 0xFFFFFFFFu));
-    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>(), RegAccess::RO));
+    t.registers.push_back(word_row(O::SWD_COUNT, "SWD_COUNT", 0, word<&C::latched_count>()).read_only());
 
     t.ports = {
         bus_port(),
@@ -33,15 +33,9 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::reset_control>("reset_control"),
     };
     t.connections = bus_joins("busslave");
-    const std::vector<ConnectionRow> timers = {
-        {"", "count_clk", 0, "counter_timer", "clk_in", 0},
-        {"", "count_clk", 0, "reset_timer", "clk_in", 0},
-        {"counter_timer", "timer_callback", 0, "", "counter_timer_callback", 0},
-        {"reset_timer", "timer_callback", 0, "", "reset_timer_callback", 0},
-        {"", "counter_control", 0, "counter_timer", "timer_control", 0},
-        {"", "reset_control", 0, "reset_timer", "timer_control", 0},
-    };
-    append_rows(t.connections, timers);
+    // Both timers count count_clk: the initial period, then the reset interval.
+    t.wire(timer_wiring("counter_timer", this_port("count_clk"), "counter_control", "counter_timer_callback"));
+    t.wire(timer_wiring("reset_timer", this_port("count_clk"), "reset_control", "reset_timer_callback"));
     return t;
   }();
   return r;
@@ -61,7 +55,7 @@ void C::quiet_outputs() {
 
 uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
-  uint32_t value = kUnlisted;
+  uint32_t value = kNoRegisterRead;
   if (r != nullptr) {
     // The count follows the running counter; otherwise it keeps the last count read.
     if (r->offset == O::SWD_COUNT && counter_control.isSet()) latched_count = counter_control.remaining();

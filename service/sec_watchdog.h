@@ -33,7 +33,8 @@ class Component__SEC_WATCHDOG : public RegisterDevice<Component__SEC_WATCHDOG> {
     static constexpr uint32_t SWD_COUNT = 0x30;
     static constexpr uint32_t kKick = SWD_CONFIG + 0xC;  // the only offset that kicks
   };
-  static constexpr uint32_t kUnlisted = 0xDEADBEEFu;
+  // What a read at an offset without a register returns.
+  static constexpr uint32_t kNoRegisterRead = 0xDEADBEEFu;
   // SWD_INIT_PERIOD takes writes only while it holds this value.
   static constexpr uint32_t kUnprogrammed = 0xFFFFFFFFu;
 

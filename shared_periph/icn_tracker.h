@@ -17,6 +17,20 @@ class Component__ICN_TRACKER : public RegisterDevice<Component__ICN_TRACKER> {
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__ICN_TRACKER>& rows();
 
+  // Offsets.  Each of the first four registers has its clear alias at +4 and
+  // its set alias at +8 (<name>_CLR, <name>_SET).
+  struct Offset {
+    static constexpr uint32_t ICN_TRACKER_GLOBAL_IT = 0x00;
+    static constexpr uint32_t ICN_TRACKER_IT = 0x0C;
+    static constexpr uint32_t ICN_TRACKER_IT_MASK = 0x18;
+    static constexpr uint32_t ICN_TRACKER_STOP_TRAFFIC = 0x24;
+    static constexpr uint32_t ICN_TRACKER_CHANNEL_CLOSED = 0x30;
+    static constexpr uint32_t ICN_TRACKER_COUNTER_OVERFLOW = 0x34;
+    static constexpr uint32_t ICN_TRACKER_OUTSTANDING_ONGOING = 0x38;
+  };
+  // What a read at an offset without a register returns.
+  static constexpr uint32_t kNoRegisterRead = 0xDEADBEEFu;
+
   uint32_t verbose = 0;
 
   uint32_t ICN_TRACKER_GLOBAL_IT = 0;

@@ -1,32 +1,23 @@
 #include "shared_periph/ioctrl.h"
 
+#include "platform/pv_components.h"
 #include "platform/tlm_message.h"
 
 namespace PRCMU_NMS {
 
-using C = Component__IOCTRL;
-
 namespace {
+
+using C = Component__IOCTRL;
+using Hook = C::Hook;
 
 constexpr unsigned kLines = 32;
 constexpr unsigned kFunctions = 7;
-
-// What a write of a row does besides its store.
-enum Hook : int {
-  kStore = 0,      // the row's store alone
-  kLineUpdate,     // store, then drive the GPIO outputs
-  kGpioSelect,     // hand the masked 1 bits to GPIO
-  kClockDivider,   // keep bits 1 and 0; higher bits are reserved
-  kAlternateA,     // kAlternateA + x: hand the 1 bits to function x
-};
 
 // The alternate-function registers, function A first.
 constexpr uint32_t C::*kAlternate[kFunctions] = {&C::IOCTRL_AFSELA0, &C::IOCTRL_AFSELB0, &C::IOCTRL_AFSELC0,
                                                  &C::IOCTRL_AFSELD0, &C::IOCTRL_AFSELE0, &C::IOCTRL_AFSELF0,
                                                  &C::IOCTRL_AFSELG0};
 
-constexpr uint32_t kAfselA = 0x060;
-constexpr uint32_t kClkdiv = 0x7E8;
 constexpr uint32_t kClkdivBits = 0x3;
 
 // A reserved bit is one outside reg_mask (outside bits 1 and 0 for CLKDIV).
@@ -39,21 +30,10 @@ bool bit(uint32_t word, unsigned i) { return ((word >> i) & 1u) != 0; }
 
 }  // namespace
 
-// A bus write that names no writable register: the layer applies the exit
-// error level (1: stop and complete, 2: abort) once after_write has warned.
-// Reads answer their misses themselves (0, with the invalid-address line).
-const MissPolicy C::kMissPolicy = MissPolicy{}
-                                      .with_read_value(0)
-                                      .with_read_rule(ExitRule::None)
-                                      .with_write_rule(ExitRule::StopOrAbort)
-                                      .with_debug_read(DebugMiss::Zero)
-                                      .with_data_on_abort(false)
-                                      .with_error_lines(false);
-
 const ComponentRows<C>& C::rows() {
   using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("IOCTRL");
+    ComponentRows<C> t;
     t.params = {
         {"verbose", &C::verbose},           {"ioctrl_base", &C::ioctrl_base},     {"dat0_reset", &C::dat0_reset},
         {"pup0_reset", &C::pup0_reset},     {"pdown0_reset", &C::pdown0_reset},   {"ext_pullup", &C::ext_pullup},
@@ -62,119 +42,164 @@ const ComponentRows<C>& C::rows() {
         {"ioctrl_spareb", &C::ioctrl_spareb}, {"ioctrl_sparec", &C::ioctrl_sparec}, {"ioctrl_spared", &C::ioctrl_spared},
     };
 
-    std::vector<RegisterRow<C>>& regs = t.registers;
-    // A stored register: its reset value from a parameter (or 0), masked
-    // writes ANDed with reg_mask.
-    auto stored = [&regs](uint32_t offset, const char* name, WordRef<C> w, uint32_t C::*reset_from, bool masked,
-                          int hook, const char* description, RegAccess access = RegAccess::RW) {
-      RegisterRow<C> row = word_row(offset, name, 0, w, access);
-      row.reset_from = reset_from;
-      row.mask_from = masked ? &C::reg_mask : nullptr;
-      row.hook = hook;
-      row.description = description;
-      regs.push_back(row);
-    };
-    // A set or clear variant: reads give the base register.
-    auto variant = [&regs](uint32_t offset, const char* name, WordRef<C> base, RegKind kind, bool masked,
-                           int hook) {
+    // Over sixty rows that behaviour does not name one by one: their offsets
+    // stay literal.  A row with_mask_from(&C::reg_mask) ANDs a write with
+    // reg_mask first.  A register may have a set variant at +4 and a clear
+    // variant at +8, named in its entry: they read as the register and write
+    // it through its hook, the clear variant through the register's run-time
+    // mask, the set variant through `set_variant_mask_from` (none: every bit).
+    struct Register {
       RegisterRow<C> row;
-      row.offset = offset;
-      row.name = name;
-      row.kind = kind;
-      row.target = base;
-      row.mask_from = masked ? &C::reg_mask : nullptr;
-      row.hook = hook;
-      regs.push_back(row);
+      const char* set_variant = nullptr;
+      const char* clear_variant = nullptr;
+      uint32_t C::*set_variant_mask_from = nullptr;
     };
-    // A register with its set and clear variants at +4 and +8.
-    auto triple = [&](uint32_t offset, const char* base, const char* set, const char* clear, WordRef<C> w,
-                      uint32_t C::*reset_from, bool masked, int hook, const char* description,
-                      bool set_masked) {
-      stored(offset, base, w, reset_from, masked, hook, description);
-      variant(offset + 4, set, w, RegKind::Set, set_masked, hook);
-      variant(offset + 8, clear, w, RegKind::Clear, masked, hook);
+    const Register registers[] = {
+        {word_row(0x000, "IOCTRL_DAT0", 0, word<&C::IOCTRL_DAT0>())
+             .with_reset_from(&C::dat0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::LineUpdate)
+             .with_description("IOCTRL data register"),
+         "IOCTRL_DATS0", "IOCTRL_DATC0", &C::reg_mask},
+        {word_row(0x00C, "IOCTRL_LINEIN0", 0, word<&C::IOCTRL_LINEIN0>())
+             .read_only()
+             .with_description("IOCTRL LINEIN value")},
+        {word_row(0x010, "IOCTRL_DIR0", 0, word<&C::IOCTRL_DIR0>())
+             .with_reset_from(&C::ioctrl_dir)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::LineUpdate)
+             .with_description("IOCTRL direction register"),
+         "IOCTRL_DIRS0", "IOCTRL_DIRC0", &C::reg_mask},
+        {word_row(0x020, "IOCTRL_PUP0", 0, word<&C::IOCTRL_PUP0>())
+             .with_reset_from(&C::pup0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL pull-up register"),
+         "IOCTRL_PUPS0", "IOCTRL_PUPC0", &C::reg_mask},
+        {word_row(0x030, "IOCTRL_PDOWN0", 0, word<&C::IOCTRL_PDOWN0>())
+             .with_reset_from(&C::pdown0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL pull-down register"),
+         "IOCTRL_PDOWNS0", "IOCTRL_PDOWNC0", &C::reg_mask},
+        {word_row(0x040, "IOCTRL_HIMS0", 0, word<&C::IOCTRL_HIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL High level interrupt Mask Set register")},
+        {word_row(0x044, "IOCTRL_LIMS0", 0, word<&C::IOCTRL_LIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Low level interrupt Mask Set register")},
+        {word_row(0x048, "IOCTRL_RIMS0", 0, word<&C::IOCTRL_RIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL rising edge interrupt mask set register")},
+        {word_row(0x04C, "IOCTRL_FIMS0", 0, word<&C::IOCTRL_FIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL falling edge interrupt mask set register")},
+        {word_row(0x050, "IOCTRL_BIMS0", 0, word<&C::IOCTRL_BIMS0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Both edge interrupt mask set register")},
+        {word_row(0x054, "IOCTRL_DIMS0", 0, word<&C::IOCTRL_DIMS0>())
+             .with_reset_from(&C::dim0_reset)
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Disable interrupt Mask set register")},
+        {word_row(0x058, "IOCTRL_IS0", 0, word<&C::IOCTRL_IS0>())
+             .read_only()
+             .with_description("IOCTRL interrupt status register")},
+        {word_row(0x05C, "IOCTRL_IC0", 0, word<&C::IOCTRL_IC0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL interrupt clear register")},
+        // The register of function x (index x) hands its 1 bits to function x.
+        {word_row(0x060, "IOCTRL_AFSELA0", 0, word<&C::IOCTRL_AFSELA0>())
+             .with_hook(Hook::Alternate)
+             .with_index(0)
+             .with_description("IOCTRL alternate function select A register")},
+        {word_row(0x064, "IOCTRL_AFSELB0", 0, word<&C::IOCTRL_AFSELB0>())
+             .with_hook(Hook::Alternate)
+             .with_index(1)
+             .with_description("IOCTRL alternate function select B register")},
+        {word_row(0x068, "IOCTRL_AFSELC0", 0, word<&C::IOCTRL_AFSELC0>())
+             .with_hook(Hook::Alternate)
+             .with_index(2)
+             .with_description("IOCTRL alternate function select C register")},
+        {word_row(0x06C, "IOCTRL_AFSELD0", 0, word<&C::IOCTRL_AFSELD0>())
+             .with_hook(Hook::Alternate)
+             .with_index(3)
+             .with_description("IOCTRL alternate function select D register")},
+        {word_row(0x070, "IOCTRL_AFSELE0", 0, word<&C::IOCTRL_AFSELE0>())
+             .with_hook(Hook::Alternate)
+             .with_index(4)
+             .with_description("IOCTRL alternate function select E register")},
+        {word_row(0x074, "IOCTRL_AFSELF0", 0, word<&C::IOCTRL_AFSELF0>())
+             .with_hook(Hook::Alternate)
+             .with_index(5)
+             .with_description("IOCTRL alternate function select F register")},
+        {word_row(0x078, "IOCTRL_AFSELG0", 0, word<&C::IOCTRL_AFSELG0>())
+             .with_hook(Hook::Alternate)
+             .with_index(6)
+             .with_description("IOCTRL alternate function select G register")},
+        {word_row(0x07C, "IOCTRL_AFSELGPIO0", 0, word<&C::IOCTRL_AFSELGPIO0>())
+             .with_reset_from(&C::afselgpio)
+             .with_mask_from(&C::reg_mask)
+             .with_hook(Hook::GpioSelect)
+             .with_description("IOCTRL alternate function select GPIO register")},
+        {word_row(0x080, "IOCTRL_SEC0", 0, word<&C::IOCTRL_SEC0>()).with_description("IOCTRL Secure register"),
+         "IOCTRL_SECS0", "IOCTRL_SECC0"},
+        {word_row(0x090, "IOCTRL_SLPM0", 0, word<&C::IOCTRL_SLPM0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL Sleep Mode register"),
+         "IOCTRL_SLPMS0", "IOCTRL_SLPMC0", &C::reg_mask},
+        // The set variant of LOWEMI takes every bit, whatever reg_mask holds.
+        {word_row(0x0A0, "IOCTRL_LOWEMI0", 0, word<&C::IOCTRL_LOWEMI0>())
+             .with_mask_from(&C::reg_mask)
+             .with_description("IOCTRL LOWEMI register"),
+         "IOCTRL_LOWEMIS0", "IOCTRL_LOWEMIC0"},
+        {word_row(0x0B0, "IOCTRL_LOWDRIVE0", 0, word<&C::IOCTRL_LOWDRIVE0>())
+             .with_description("IOCTRL LOWDRIVE register"),
+         "IOCTRL_LOWDRIVES0", "IOCTRL_LOWDRIVEC0"},
+        {word_row(0x0C0, "IOCTRL_SPAREA0", 0, word<&C::IOCTRL_SPAREA0>())
+             .with_reset_from(&C::ioctrl_sparea)
+             .with_description("IOCTRL SPAREA register"),
+         "IOCTRL_SPAREAS0", "IOCTRL_SPAREAC0"},
+        {word_row(0x0D0, "IOCTRL_SPAREB0", 0, word<&C::IOCTRL_SPAREB0>())
+             .with_reset_from(&C::ioctrl_spareb)
+             .with_description("IOCTRL SPAREB register"),
+         "IOCTRL_SPAREBS0", "IOCTRL_SPAREBC0"},
+        {word_row(0x0E0, "IOCTRL_SPAREC0", 0, word<&C::IOCTRL_SPAREC0>())
+             .with_reset_from(&C::ioctrl_sparec)
+             .with_description("IOCTRL SPAREC register"),
+         "IOCTRL_SPARECS0", "IOCTRL_SPARECC0"},
+        {word_row(0x0F0, "IOCTRL_SPARED0", 0, word<&C::IOCTRL_SPARED0>())
+             .with_reset_from(&C::ioctrl_spared)
+             .with_description("IOCTRL SPARED register"),
+         "IOCTRL_SPAREDS0", "IOCTRL_SPAREDC0"},
+        {word_row(0x7E8, "IOCTRL_CLKDIV", 0, word<&C::IOCTRL_CLKDIV>())
+             .with_mask(kClkdivBits)
+             .with_hook(Hook::ClockDivider)
+             .with_description("IOCTRL clock divider fact")},
     };
-    triple(0x000, "IOCTRL_DAT0", "IOCTRL_DATS0", "IOCTRL_DATC0", word<&C::IOCTRL_DAT0>(), &C::dat0_reset, true,
-           kLineUpdate, "IOCTRL data register", true);
-    stored(0x00C, "IOCTRL_LINEIN0", word<&C::IOCTRL_LINEIN0>(), nullptr, false, kStore, "IOCTRL LINEIN value",
-           RegAccess::RO);
-    triple(0x010, "IOCTRL_DIR0", "IOCTRL_DIRS0", "IOCTRL_DIRC0", word<&C::IOCTRL_DIR0>(), &C::ioctrl_dir, true,
-           kLineUpdate, "IOCTRL direction register", true);
-    triple(0x020, "IOCTRL_PUP0", "IOCTRL_PUPS0", "IOCTRL_PUPC0", word<&C::IOCTRL_PUP0>(), &C::pup0_reset, true,
-           kStore, "IOCTRL pull-up register", true);
-    triple(0x030, "IOCTRL_PDOWN0", "IOCTRL_PDOWNS0", "IOCTRL_PDOWNC0", word<&C::IOCTRL_PDOWN0>(), &C::pdown0_reset,
-           true, kStore, "IOCTRL pull-down register", true);
-    stored(0x040, "IOCTRL_HIMS0", word<&C::IOCTRL_HIMS0>(), nullptr, true, kStore,
-           "IOCTRL High level interrupt Mask Set register");
-    stored(0x044, "IOCTRL_LIMS0", word<&C::IOCTRL_LIMS0>(), nullptr, true, kStore,
-           "IOCTRL Low level interrupt Mask Set register");
-    stored(0x048, "IOCTRL_RIMS0", word<&C::IOCTRL_RIMS0>(), nullptr, true, kStore,
-           "IOCTRL rising edge interrupt mask set register");
-    stored(0x04C, "IOCTRL_FIMS0", word<&C::IOCTRL_FIMS0>(), nullptr, true, kStore,
-           "IOCTRL falling edge interrupt mask set register");
-    stored(0x050, "IOCTRL_BIMS0", word<&C::IOCTRL_BIMS0>(), nullptr, true, kStore,
-           "IOCTRL Both edge interrupt mask set register");
-    stored(0x054, "IOCTRL_DIMS0", word<&C::IOCTRL_DIMS0>(), &C::dim0_reset, true, kStore,
-           "IOCTRL Disable interrupt Mask set register");
-    stored(0x058, "IOCTRL_IS0", word<&C::IOCTRL_IS0>(), nullptr, false, kStore, "IOCTRL interrupt status register",
-           RegAccess::RO);
-    stored(0x05C, "IOCTRL_IC0", word<&C::IOCTRL_IC0>(), nullptr, true, kStore, "IOCTRL interrupt clear register");
-    static const char* const kAfselNames[kFunctions] = {"IOCTRL_AFSELA0", "IOCTRL_AFSELB0", "IOCTRL_AFSELC0",
-                                                        "IOCTRL_AFSELD0", "IOCTRL_AFSELE0", "IOCTRL_AFSELF0",
-                                                        "IOCTRL_AFSELG0"};
-    static const char* const kAfselDescriptions[kFunctions] = {
-        "IOCTRL alternate function select A register", "IOCTRL alternate function select B register",
-        "IOCTRL alternate function select C register", "IOCTRL alternate function select D register",
-        "IOCTRL alternate function select E register", "IOCTRL alternate function select F register",
-        "IOCTRL alternate function select G register"};
-    const WordRef<C> afsel[kFunctions] = {word<&C::IOCTRL_AFSELA0>(), word<&C::IOCTRL_AFSELB0>(),
-                                          word<&C::IOCTRL_AFSELC0>(), word<&C::IOCTRL_AFSELD0>(),
-                                          word<&C::IOCTRL_AFSELE0>(), word<&C::IOCTRL_AFSELF0>(),
-                                          word<&C::IOCTRL_AFSELG0>()};
-    for (unsigned x = 0; x < kFunctions; ++x)
-      stored(kAfselA + 4 * x, kAfselNames[x], afsel[x], nullptr, false, kAlternateA + static_cast<int>(x),
-             kAfselDescriptions[x]);
-    stored(0x07C, "IOCTRL_AFSELGPIO0", word<&C::IOCTRL_AFSELGPIO0>(), &C::afselgpio, true, kGpioSelect,
-           "IOCTRL alternate function select GPIO register");
-    triple(0x080, "IOCTRL_SEC0", "IOCTRL_SECS0", "IOCTRL_SECC0", word<&C::IOCTRL_SEC0>(), nullptr, false, kStore,
-           "IOCTRL Secure register", false);
-    triple(0x090, "IOCTRL_SLPM0", "IOCTRL_SLPMS0", "IOCTRL_SLPMC0", word<&C::IOCTRL_SLPM0>(), nullptr, true, kStore,
-           "IOCTRL Sleep Mode register", true);
-    // The set variant of LOWEMI takes every bit, whatever reg_mask holds.
-    triple(0x0A0, "IOCTRL_LOWEMI0", "IOCTRL_LOWEMIS0", "IOCTRL_LOWEMIC0", word<&C::IOCTRL_LOWEMI0>(), nullptr, true,
-           kStore, "IOCTRL LOWEMI register", false);
-    triple(0x0B0, "IOCTRL_LOWDRIVE0", "IOCTRL_LOWDRIVES0", "IOCTRL_LOWDRIVEC0", word<&C::IOCTRL_LOWDRIVE0>(),
-           nullptr, false, kStore, "IOCTRL LOWDRIVE register", false);
-    triple(0x0C0, "IOCTRL_SPAREA0", "IOCTRL_SPAREAS0", "IOCTRL_SPAREAC0", word<&C::IOCTRL_SPAREA0>(),
-           &C::ioctrl_sparea, false, kStore, "IOCTRL SPAREA register", false);
-    triple(0x0D0, "IOCTRL_SPAREB0", "IOCTRL_SPAREBS0", "IOCTRL_SPAREBC0", word<&C::IOCTRL_SPAREB0>(),
-           &C::ioctrl_spareb, false, kStore, "IOCTRL SPAREB register", false);
-    triple(0x0E0, "IOCTRL_SPAREC0", "IOCTRL_SPARECS0", "IOCTRL_SPARECC0", word<&C::IOCTRL_SPAREC0>(),
-           &C::ioctrl_sparec, false, kStore, "IOCTRL SPAREC register", false);
-    triple(0x0F0, "IOCTRL_SPARED0", "IOCTRL_SPAREDS0", "IOCTRL_SPAREDC0", word<&C::IOCTRL_SPARED0>(),
-           &C::ioctrl_spared, false, kStore, "IOCTRL SPARED register", false);
-    stored(kClkdiv, "IOCTRL_CLKDIV", word<&C::IOCTRL_CLKDIV>(), nullptr, false, kClockDivider,
-           "IOCTRL clock divider fact");
-    regs.back().mask = kClkdivBits;
-    // Identification: constants (reset_value), read only, without a stored word.
-    struct Id {
+    for (const Register& entry : registers) {
+      const RegisterRow<C>& row = entry.row;
+      t.registers.push_back(row);
+      if (entry.set_variant == nullptr) continue;
+      t.registers.push_back(alias_row(row.offset + 4, entry.set_variant, RegKind::Set, row.word)
+                                .read_write()
+                                .with_mask_from(entry.set_variant_mask_from)
+                                .with_hook(row.hook));
+      t.registers.push_back(alias_row(row.offset + 8, entry.clear_variant, RegKind::Clear, row.word)
+                                .read_write()
+                                .with_mask_from(row.mask_from)
+                                .with_hook(row.hook));
+    }
+    // Identification: constants, read only, without a word of their own: a
+    // read returns the row's reset value.
+    const struct {
       uint32_t offset;
       const char* name;
       uint32_t value;
-    };
-    static const Id kIds[] = {
+    } identification[] = {
         {0xFE0, "IOCTRL_PERIPHID0", 0x60}, {0xFE4, "IOCTRL_PERIPHID1", 0x00}, {0xFE8, "IOCTRL_PERIPHID2", 0x38},
         {0xFEC, "IOCTRL_PERIPHID3", 0x1F}, {0xFF0, "IOCTRL_CELLID0", 0x0D},   {0xFF4, "IOCTRL_CELLID1", 0xF0},
         {0xFF8, "IOCTRL_CELLID2", 0x05},   {0xFFC, "IOCTRL_CELLID3", 0xB1},
     };
-    for (const Id& id : kIds) {
-      RegisterRow<C> row;
-      row.offset = id.offset;
-      row.name = id.name;
-      row.reset_value = id.value;
-      row.access = RegAccess::RO;
-      regs.push_back(row);
-    }
+    for (const auto& id : identification)
+      t.registers.push_back(strobe_row<C>(id.offset, id.name).read_only().with_reset_value(id.value));
 
     t.ports = {
         P::master<&C::ioctrl_alternate>("ioctrl_alternate"),
@@ -188,10 +213,11 @@ const ComponentRows<C>& C::rows() {
         device_port(),
     };
     t.connections = bus_joins("busslave", "pvbus");
-    t.connections.push_back({"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0});
-    t.connections.push_back({"", "ip_power", 0, "ip_state", "power", 0});
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The controller has no reset input, and the device state's doreset reaches nothing.
+    t.wire(device_state_wiring(DeviceStateInputs{}.with_resetn(nullptr).with_doreset(nullptr)));
+    // The interrupt output loops back to the interrupt input.
     t.connections.push_back({"", "intr_out", 0, "", "intr_in", 0});
-    t.expected = {expect<Component__DeviceState_wr>("ip_state"), expect<sg::PVBusSlave>("busslave")};
     return t;
   }();
   return r;
@@ -218,22 +244,22 @@ bool C::registerWrite(uint32_t offset, uint32_t value) {
   if (verbose) trace(this, "%s: W %s 0x%x\n", getInstancePath().c_str(), r->name, value);
   if (r->mask_from != nullptr && (value & ~reg_mask) != 0) report_reserved(*this, offset);
   switch (r->hook) {
-    case kGpioSelect:
+    case Hook::GpioSelect:
       select_gpio(value & reg_mask);
       break;
-    case kClockDivider:
+    case Hook::ClockDivider:
       if (value > kClkdivBits) report_reserved(*this, offset);
       store(*r, value);
       break;
-    case kLineUpdate:
+    case Hook::LineUpdate:
       store(*r, value);
       update_io_lines();
       break;
-    case kStore:
+    case Hook::None:
       store(*r, value);
       break;
-    default:
-      select_alternate(static_cast<unsigned>(r->hook - kAlternateA), value);
+    case Hook::Alternate:
+      select_alternate(r->index, value);
       break;
   }
   return true;

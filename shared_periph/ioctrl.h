@@ -21,16 +21,34 @@ namespace PRCMU_NMS {
 class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
  public:
   static constexpr const char* kClassName = "Component__IOCTRL";
-  static const MissPolicy kMissPolicy;
 
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__IOCTRL>& rows();
+  // A bus write that names no writable register: the layer applies the exit
+  // error level (1: stop and complete, 2: abort) once after_write has warned.
+  // Reads answer their misses themselves (0, with the invalid-address line).
+  static constexpr MissPolicy kMissPolicy = MissPolicy{}
+                                                .with_read_value(0)
+                                                .with_read_rule(ExitRule::None)
+                                                .with_write_rule(ExitRule::StopOrAbort)
+                                                .with_debug_read(DebugMiss::Zero)
+                                                .with_data_on_abort(false)
+                                                .with_error_lines(false);
   // While the peripheral does not work, bus accesses complete, a read with
   // 0, and the line prints whatever verbose says.
   static constexpr NotWorkingGate kNotWorkingGate =
       NotWorkingGate{}
           .with_text("Error. IP is not activated. Either power, resetn, bus clock or kernel clock is not correct")
           .with_access_in_line(true);
+
+  // What a write of a row does besides its store, or instead of it.
+  enum class Hook : uint8_t {
+    None,          // the row's store alone
+    LineUpdate,    // store, then drive the GPIO outputs
+    GpioSelect,    // hand the 1 bits within reg_mask to GPIO
+    ClockDivider,  // store bits 1 and 0; a higher bit is reported as reserved
+    Alternate,     // hand the 1 bits to the row's function (index 0: A)
+  };
 
   // ---- parameters ------------------------------------------------------------
   bool verbose = false;

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/pv_components.h"
+
 namespace PRCMU_NMS {
 
-using C = Component__PWL;
-
 namespace {
+
+using C = Component__PWL;
+using O = C::Offset;
 
 // The identification words and the values the own reset loads into them.
 struct Identification {
@@ -16,19 +19,17 @@ struct Identification {
   const char* description;
 };
 constexpr Identification kPeriphId[4] = {
-    {0xFE0, "PWLPERIPHID0", 0x38, "Peripheral ID bits 7:0"},
-    {0xFE4, "PWLPERIPHID1", 0x00, "Peripheral ID bits 15:8"},
-    {0xFE8, "PWLPERIPHID2", 0x08, "Peripheral ID bits 23:16"},
-    {0xFEC, "PWLPERIPHID3", 0x00, "Peripheral ID bits 31:24"},
+    {O::PWLPERIPHID0, "PWLPERIPHID0", 0x38, "Peripheral ID bits 7:0"},
+    {O::PWLPERIPHID1, "PWLPERIPHID1", 0x00, "Peripheral ID bits 15:8"},
+    {O::PWLPERIPHID2, "PWLPERIPHID2", 0x08, "Peripheral ID bits 23:16"},
+    {O::PWLPERIPHID3, "PWLPERIPHID3", 0x00, "Peripheral ID bits 31:24"},
 };
 constexpr Identification kCellId[4] = {
-    {0xFF0, "PWLPCELLID0", 0x0D, "PrimeCell ID bits 7:0"},
-    {0xFF4, "PWLPCELLID1", 0xF0, "PrimeCell ID bits 15:8"},
-    {0xFF8, "PWLPCELLID2", 0x05, "PrimeCell ID bits 23:16"},
-    {0xFFC, "PWLPCELLID3", 0xB1, "PrimeCell ID bits 31:24"},
+    {O::PWLPCELLID0, "PWLPCELLID0", 0x0D, "PrimeCell ID bits 7:0"},
+    {O::PWLPCELLID1, "PWLPCELLID1", 0xF0, "PrimeCell ID bits 15:8"},
+    {O::PWLPCELLID2, "PWLPCELLID2", 0x05, "PrimeCell ID bits 23:16"},
+    {O::PWLPCELLID3, "PWLPCELLID3", 0xB1, "PrimeCell ID bits 31:24"},
 };
-
-constexpr uint32_t kCr = 0x000;
 
 // Dithering divides by 255, not 256: d lies in 0 .. 254.
 constexpr int kDitherModulus = 255;
@@ -38,27 +39,28 @@ constexpr int kDitherModulus = 255;
 const ComponentRows<C>& C::rows() {
   using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("PWL");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"disable_gpio", &C::disable_gpio}};
     // Every word resets to 0 here; the own reset loads the identification.
-    auto reg = [](uint32_t offset, const char* name, WordRef<C> w, uint32_t field, RegAccess access,
-                  const char* description) {
-      RegisterRow<C> row = word_row(offset, name, 0, w, access, field);
-      row.description = description;
-      return row;
-    };
+    // The masks are the fields a write may change.
     t.registers = {
-        reg(kCr, "PWL_CR", word<&C::PWL_CR>(), 0x1, RegAccess::RW, "PWL Control Register"),
-        reg(0x004, "PWL_LVR", word<&C::PWL_LVR>(), 0xFF, RegAccess::RW, "PWL Level Register"),
-        reg(0x080, "PWL_ITCR", word<&C::PWL_ITCR>(), 0x1, RegAccess::RW, "PWL Integration Test Control register"),
-        reg(0x088, "PWL_ITOP", word<&C::PWL_ITOP>(), 0x1, RegAccess::RW, "PWL Integration Test Output register"),
+        word_row(O::PWL_CR, "PWL_CR", 0, word<&C::PWL_CR>()).with_mask(0x1).with_description("PWL Control Register"),
+        word_row(O::PWL_LVR, "PWL_LVR", 0, word<&C::PWL_LVR>()).with_mask(0xFF).with_description("PWL Level Register"),
+        word_row(O::PWL_ITCR, "PWL_ITCR", 0, word<&C::PWL_ITCR>())
+            .with_mask(0x1)
+            .with_description("PWL Integration Test Control register"),
+        word_row(O::PWL_ITOP, "PWL_ITOP", 0, word<&C::PWL_ITOP>())
+            .with_mask(0x1)
+            .with_description("PWL Integration Test Output register"),
     };
     for (unsigned i = 0; i < 4; ++i)
-      t.registers.push_back(reg(kPeriphId[i].offset, kPeriphId[i].name, word<&C::PWLPERIPHID>(i), 0xFFFFFFFFu,
-                                RegAccess::RO, kPeriphId[i].description));
+      t.registers.push_back(word_row(kPeriphId[i].offset, kPeriphId[i].name, 0, word<&C::PWLPERIPHID>(i))
+                                .read_only()
+                                .with_description(kPeriphId[i].description));
     for (unsigned i = 0; i < 4; ++i)
-      t.registers.push_back(reg(kCellId[i].offset, kCellId[i].name, word<&C::PWLPCELLID>(i), 0xFFFFFFFFu,
-                                RegAccess::RO, kCellId[i].description));
+      t.registers.push_back(word_row(kCellId[i].offset, kCellId[i].name, 0, word<&C::PWLPCELLID>(i))
+                                .read_only()
+                                .with_description(kCellId[i].description));
     t.ports = {
         P::master<&C::PWLOUT>("PWLOUT"),
         bus_port("pvbus"),
@@ -75,20 +77,13 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::prescaler_rate>("prescaler_rate"),
         P::internal<&C::timer_control>("timer_control"),
     };
-    t.connections = {
-        {"", "CLK32K", 0, "prescaler", "clk_in", 0},
-        {"prescaler", "clk_out", 0, "timer", "clk_in", 0},
-        {"", "prescaler_rate", 0, "prescaler", "rate", 0},
-        {"timer", "timer_callback", 0, "", "timer_callback_handler", 0},
-        {"", "timer_control", 0, "timer", "timer_control", 0},
-    };
+    // The decisions are timed on CLK32K through the prescaler (rate 1:1).
+    t.wire(divider_wiring("prescaler", this_port("CLK32K"), "prescaler_rate"));
+    t.wire(timer_wiring("timer", child_port("prescaler", "clk_out"), "timer_control", "timer_callback_handler"));
     append_rows(t.connections, bus_joins("busslave", "pvbus"));
-    t.connections.push_back({"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0});
-    t.connections.push_back({"", "ip_resetn", 0, "ip_state", "resetn", 0});
-    t.connections.push_back({"", "ip_power", 0, "ip_state", "power", 0});
-    t.connections.push_back({"ip_state", "doreset", 0, "", "doreset", 0});
-    t.expected = {expect<sg::ClockDivider>("prescaler"), expect<sg::ClockTimer>("timer"),
-                  expect<sg::PVBusSlave>("busslave"), expect<Component__DeviceState_wr>("ip_state")};
+    t.expected.push_back(expect<sg::PVBusSlave>("busslave"));
+    // ip_ker_clk feeds nothing: the device state has no kernel clock.
+    t.wire(device_state_wiring());
     return t;
   }();
   return r;
@@ -117,7 +112,7 @@ uint32_t C::registerWrite(uint64_t offset, uint32_t value) {
     trace(this, "%s: Access Error: trying to write on reserved field (@=0x%x)\n", name(), r->offset);
   store(*r, value);
   if (verbose) trace(this, "%s: Wr %s <- 0x%x\n", name(), r->name, value);
-  if (r->offset == kCr) update_clock();
+  if (r->offset == O::PWL_CR) update_clock();
   return 1;
 }
 

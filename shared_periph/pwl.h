@@ -26,6 +26,21 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   static constexpr NotWorkingGate kNotWorkingGate =
       NotWorkingGate{}.with_text("not enable").with_name(GateName::InstanceName).with_line(GateLine::WithVerbose);
 
+  struct Offset {
+    static constexpr uint32_t PWL_CR = 0x000;
+    static constexpr uint32_t PWL_LVR = 0x004;
+    static constexpr uint32_t PWL_ITCR = 0x080;
+    static constexpr uint32_t PWL_ITOP = 0x088;
+    static constexpr uint32_t PWLPERIPHID0 = 0xFE0;
+    static constexpr uint32_t PWLPERIPHID1 = 0xFE4;
+    static constexpr uint32_t PWLPERIPHID2 = 0xFE8;
+    static constexpr uint32_t PWLPERIPHID3 = 0xFEC;
+    static constexpr uint32_t PWLPCELLID0 = 0xFF0;
+    static constexpr uint32_t PWLPCELLID1 = 0xFF4;
+    static constexpr uint32_t PWLPCELLID2 = 0xFF8;
+    static constexpr uint32_t PWLPCELLID3 = 0xFFC;
+  };
+
   // Ticks from enabling to the first decision, and between decisions.
   static constexpr uint32_t kFirstTicks = 32;
   static constexpr uint32_t kPeriodTicks = 42;
@@ -45,7 +60,7 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   // Kept from gpio_trxd; only the trace shows it.
   uint32_t gpio_pwl = 0;
 
-  // ---- ports -------------------------------------------------------------------
+  // ---- published ports (besides pvbus) -----------------------------------------
   PRCMU__Signal PWLOUT;
   PRCMU__ClockSignal CLK32K;
   PRCMU__Frequency ip_bus_clk;
@@ -53,6 +68,9 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   PRCMU__Voltage ip_power;
   PRCMU__Frequency ip_ker_clk;  // reaches nothing
   PRCMU__Value gpio_trxd;
+  // ---- internal ports ----------------------------------------------------------
+  // The timer's callback, the device state's reset request, the prescaler's
+  // rate and the timer's control.
   PRCMU__TimerCallback timer_callback_handler;
   PRCMU__Signal doreset;
   PRCMU__ClockRateControl prescaler_rate;

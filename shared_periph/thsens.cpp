@@ -4,15 +4,16 @@
 #include <memory>
 
 #include "common/regular_file.h"
+#include "platform/pv_components.h"
 #include "shared_periph/thsens_input.h"
 
 namespace PRCMU_NMS {
 
-using C = Component__THSENS;
-
 namespace {
 
-constexpr uint32_t kMiss = 0xDEADBEEFu;
+using C = Component__THSENS;
+using O = C::Offset;
+
 constexpr uint32_t kStatusCount = 0x1F;     // bits 0-4
 constexpr uint32_t kStatusMeasured = 0x20;  // bit 5: measurement taken, interrupt pending
 constexpr uint32_t kStatusEnabled = 0x40;   // bit 6
@@ -24,15 +25,15 @@ constexpr uint32_t kTempOverRange = 383;
 const ComponentRows<C>& C::rows() {
   using P = Ports<C>;
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("THSENS");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"filename", &C::filename}};
     t.registers = {
-        word_row(kCtrl, "THSENS_CTRL", 0, word<&C::THSENS_CTRL>(), RegAccess::RW),
-        word_row(kStatus, "THSENS_STATUS", 0, word<&C::THSENS_STATUS>(), RegAccess::RO),
-        word_row(kItClr, "THSENS_IT_CLR", 0, word<&C::THSENS_IT_CLR>(), RegAccess::RW),
-        word_row(kClkdiv, "THSENS_CLKDIV", 77, word<&C::THSENS_CLKDIV>(), RegAccess::RW),
-        word_row(kDcorrect, "THSENS_DCORRECT", 0, word<&C::THSENS_DCORRECT>(), RegAccess::RW),
-        word_row(kTemp, "THSENS_TEMP", 0, word<&C::THSENS_TEMP>(), RegAccess::RO),
+        word_row(O::THSENS_CTRL, "THSENS_CTRL", 0, word<&C::THSENS_CTRL>()),
+        word_row(O::THSENS_STATUS, "THSENS_STATUS", 0, word<&C::THSENS_STATUS>()).read_only(),
+        word_row(O::THSENS_IT_CLR, "THSENS_IT_CLR", 0, word<&C::THSENS_IT_CLR>()),
+        word_row(O::THSENS_CLKDIV, "THSENS_CLKDIV", 77, word<&C::THSENS_CLKDIV>()),
+        word_row(O::THSENS_DCORRECT, "THSENS_DCORRECT", 0, word<&C::THSENS_DCORRECT>()),
+        word_row(O::THSENS_TEMP, "THSENS_TEMP", 0, word<&C::THSENS_TEMP>()).read_only(),
     };
     t.ports = {
         bus_port("pvbus_s"),
@@ -45,27 +46,24 @@ const ComponentRows<C>& C::rows() {
         P::internal<&C::divider_rate>("divider_rate"),
     };
     t.connections = bus_joins("busslave", "pvbus_s");
-    t.connections.push_back({"", "clk_in", 0, "clock_divider", "clk_in", 0});
-    t.connections.push_back({"clock_divider", "clk_out", 0, "timer", "clk_in", 0});
-    t.connections.push_back({"timer", "timer_callback", 0, "", "timer_callback_handler", 0});
-    t.connections.push_back({"", "timer_control", 0, "timer", "timer_control", 0});
-    t.connections.push_back({"", "divider_rate", 0, "clock_divider", "rate", 0});
-    t.expected = {expect<sg::PVBusSlave>("busslave"), expect<sg::ClockDivider>("clock_divider"),
-                  expect<sg::ClockTimer>("timer")};
+    t.expected = {expect<sg::PVBusSlave>("busslave")};
+    // The sensor clock: clk_in divided by the rate that THSENS_CLKDIV sets.
+    t.wire(divider_wiring("clock_divider", this_port("clk_in"), "divider_rate"));
+    t.wire(timer_wiring("timer", child_port("clock_divider", "clk_out"), "timer_control", "timer_callback_handler"));
     return t;
   }();
   return r;
 }
 
 uint32_t C::registerRead(uint64_t offset) {
-  uint32_t value = kMiss;
+  uint32_t value = kNoRegisterRead;
   switch (offset) {
-    case kCtrl: value = THSENS_CTRL; break;
-    case kStatus: value = THSENS_STATUS; break;
-    case kItClr: value = 0; break;  // the stored bit shows only in the debug view
-    case kClkdiv: value = THSENS_CLKDIV; break;
-    case kDcorrect: value = THSENS_DCORRECT; break;
-    case kTemp: value = THSENS_TEMP; break;
+    case O::THSENS_CTRL: value = THSENS_CTRL; break;
+    case O::THSENS_STATUS: value = THSENS_STATUS; break;
+    case O::THSENS_IT_CLR: value = 0; break;  // the stored bit shows only in the debug view
+    case O::THSENS_CLKDIV: value = THSENS_CLKDIV; break;
+    case O::THSENS_DCORRECT: value = THSENS_DCORRECT; break;
+    case O::THSENS_TEMP: value = THSENS_TEMP; break;
     default: break;
   }
   if (verbose != 0) trace_register_read(getInstancePath().c_str(), value, offset);
@@ -75,7 +73,7 @@ uint32_t C::registerRead(uint64_t offset) {
 void C::registerWrite(uint64_t offset, uint32_t value) {
   if (verbose != 0) trace_register_write(getInstancePath().c_str(), value, offset);
   switch (offset) {
-    case kCtrl:
+    case O::THSENS_CTRL:
       THSENS_CTRL = value & 1u;
       if (THSENS_CTRL != 0) {
         // Every start arms the timer again.
@@ -86,17 +84,17 @@ void C::registerWrite(uint64_t offset, uint32_t value) {
         THSENS_STATUS &= ~kStatusEnabled;
       }
       break;
-    case kItClr:
+    case O::THSENS_IT_CLR:
       THSENS_IT_CLR = value & 1u;
       if (THSENS_IT_CLR != 0) {
         if (!intr.setValue.empty()) intr.setValue(sg::Signal::Clear);
         THSENS_STATUS &= ~kStatusMeasured;
       }
       break;
-    case kClkdiv:
+    case O::THSENS_CLKDIV:
       set_clock_divider(value);
       break;
-    case kDcorrect:
+    case O::THSENS_DCORRECT:
       // Locked while the sensor is enabled.
       if (THSENS_CTRL == 0) THSENS_DCORRECT = value & 0x1Fu;
       break;

@@ -27,13 +27,16 @@ class Component__THSENS : public RegisterDevice<Component__THSENS> {
   using RegisterDevice::RegisterDevice;
   static const ComponentRows<Component__THSENS>& rows();
 
-  // Register offsets.
-  static constexpr uint32_t kCtrl = 0x00;
-  static constexpr uint32_t kStatus = 0x04;
-  static constexpr uint32_t kItClr = 0x08;
-  static constexpr uint32_t kClkdiv = 0x0C;
-  static constexpr uint32_t kDcorrect = 0x10;
-  static constexpr uint32_t kTemp = 0x14;
+  struct Offset {
+    static constexpr uint32_t THSENS_CTRL = 0x00;
+    static constexpr uint32_t THSENS_STATUS = 0x04;
+    static constexpr uint32_t THSENS_IT_CLR = 0x08;
+    static constexpr uint32_t THSENS_CLKDIV = 0x0C;
+    static constexpr uint32_t THSENS_DCORRECT = 0x10;
+    static constexpr uint32_t THSENS_TEMP = 0x14;
+  };
+  // What a read at an offset without a register returns.
+  static constexpr uint32_t kNoRegisterRead = 0xDEADBEEFu;
 
   // ---- parameters ------------------------------------------------------------
   int32_t verbose = 0;
@@ -52,9 +55,10 @@ class Component__THSENS : public RegisterDevice<Component__THSENS> {
   uint32_t sample_index = 0;
   uint32_t measurement_count = 0;
 
-  // ---- ports -------------------------------------------------------------------
+  // ---- published ports (besides pvbus_s) ---------------------------------------
   PRCMU__ClockSignal clk_in;
   PRCMU__Signal intr;
+  // ---- internal ports: the timer's callback and control, the divider's rate ----
   PRCMU__TimerCallback timer_callback_handler;
   PRCMU__TimerControl timer_control;
   PRCMU__ClockRateControl divider_rate;

@@ -2,11 +2,14 @@
 
 namespace PRCMU_NMS {
 
-const ComponentRows<Component__comparator>& Component__comparator::rows() {
-  using C = Component__comparator;
-  using P = Ports<C>;
+namespace {
+using C = Component__comparator;
+}  // namespace
+
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("comparator");
+    using P = Ports<C>;
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"disable_log", &C::disable_log}};
     t.ports = {
         P::master<&C::intr>("intr"),
@@ -18,16 +21,16 @@ const ComponentRows<Component__comparator>& Component__comparator::rows() {
   return r;
 }
 
-void Component__comparator::trace_counter(uint64_t value) const {
+void C::trace_counter(uint64_t value) const {
   trace(this, "Comparator counter_value  setting =  0x%08lx\n", static_cast<unsigned long>(value));
 }
 
-void Component__comparator::fire() {
+void C::fire() {
   intr.setValue(sg::Signal::Set);
   fired = true;
 }
 
-void Component__comparator::abstract_port__programmed_value__setValue(uint64_t value) {
+void C::abstract_port__programmed_value__setValue(uint64_t value) {
   if (verbose) {
     trace(this, "Comparator value_programmed setting\n");
     trace(this, "Comparator Comparator value_programmed = 0x%08lx\n", static_cast<unsigned long>(value));
@@ -41,19 +44,19 @@ void Component__comparator::abstract_port__programmed_value__setValue(uint64_t v
   compareValues();
 }
 
-void Component__comparator::mask_interupt(bool mask) {
+void C::mask_interupt(bool mask) {
   masked = mask;
   if (mask && fired) intr.setValue(sg::Signal::Clear);
 }
 
-void Component__comparator::init() {
+void C::init() {
   if (verbose) trace(this, "%s Init started\n", getInstanceName().c_str());
   fired = false;
   intr.setValue(sg::Signal::Clear);
   if (verbose) trace(this, "%s Init done\n", getInstanceName().c_str());
 }
 
-void Component__comparator::reset(int) {
+void C::reset(int) {
   counter = 0;
   value_programmed = 0;
   masked = true;

@@ -94,24 +94,18 @@ inline const char* name(const char* prefix, Word w, unsigned block) {
 
 // Appends the rows of `blocks` blocks whose words are the member arrays Lsb,
 // Msb and Delta; LSB and MSB words reset to `compare_reset`, DELTA words to 0.
+// Row i of the family is block i / 3, word i % 3 when listed by block, and
+// block i % blocks, word i / blocks when listed by word.
 template <auto Lsb, auto Msb, auto Delta, class D>
 void append_rows(std::vector<RegisterRow<D>>& rows, const char* prefix, unsigned blocks, uint32_t compare_reset,
                  Listing listing) {
-  auto row = [&](unsigned n, Word w) {
-    RegisterRow<D> r;
-    r.offset = offset(n, w);
-    r.name = name(prefix, w, n);
-    r.reset_value = w == Word::Delta ? 0u : compare_reset;
-    r.word = w == Word::Lsb ? word<Lsb>(n) : w == Word::Msb ? word<Msb>(n) : word<Delta>(n);
-    rows.push_back(r);
-  };
-  const Word words[] = {Word::Lsb, Word::Msb, Word::Delta};
-  if (listing == Listing::ByBlock) {
-    for (unsigned n = 0; n < blocks; ++n)
-      for (Word w : words) row(n, w);
-  } else {
-    for (Word w : words)
-      for (unsigned n = 0; n < blocks; ++n) row(n, w);
+  const bool by_block = listing == Listing::ByBlock;
+  for (unsigned i = 0; i < 3 * blocks; ++i) {
+    const unsigned n = by_block ? i / 3 : i % blocks;
+    const Word w = static_cast<Word>(by_block ? i % 3 : i / blocks);
+    const WordRef<D> words[] = {word<Lsb>(n), word<Msb>(n), word<Delta>(n)};
+    rows.push_back(word_row(offset(n, w), name(prefix, w, n), w == Word::Delta ? 0u : compare_reset,
+                            words[static_cast<unsigned>(w)]));
   }
 }
 

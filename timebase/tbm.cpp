@@ -8,49 +8,50 @@ namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__tbm;
+using O = C::Offset;
 using sg::Signal;
 
 // The comparators' instance names, in index order.
-constexpr const char* kCmp[Component__tbm::kComparators] = {"CMP_0", "CMP_1", "CMP_2", "CMP_3",
-                                                            "CMP_4", "CMP_5", "CMP_6", "CMP_7"};
+constexpr const char* kCmp[C::kComparators] = {"CMP_0", "CMP_1", "CMP_2", "CMP_3", "CMP_4", "CMP_5", "CMP_6", "CMP_7"};
 
 constexpr uint64_t gray(uint64_t v) { return v ^ (v >> 1); }
 
-unsigned long ul(uint64_t v) { return static_cast<unsigned long>(v); }
-
 }  // namespace
 
-const ComponentRows<Component__tbm>& Component__tbm::rows() {
-  using C = Component__tbm;
-  using P = Ports<C>;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("tbm");
+    using P = Ports<C>;
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"start_tbm", &C::start_tbm}, {"TIMER_CMP_NBR", &C::TIMER_CMP_NBR}};
 
     // reset_resources__ zeroes every word; the own reset loads the values
-    // after reset (8, all ones) itself.
-    auto reg = [&t](uint32_t offset, const char* name, WordRef<C> w, RegAccess access) {
-      t.registers.push_back(word_row(offset, name, 0, w, access));
+    // after reset (8, all ones) itself.  The mask set and clear words read
+    // back their own (never written) word.
+    t.registers = {
+        word_row(O::TBM_CR, "TBM_CR", 0, word<&C::TBM_CR>()).read_only(),
+        word_row(O::TBM_SLEEP_MODE_ENABLE_SET, "TBM_SLEEP_MODE_ENABLE_SET", 0, word<&C::TBM_SLEEP_MODE_ENABLE_SET>())
+            .write_only(),
+        word_row(O::TBM_SLEEP_MODE_ENABLE_CLEAR, "TBM_SLEEP_MODE_ENABLE_CLEAR", 0,
+                 word<&C::TBM_SLEEP_MODE_ENABLE_CLEAR>())
+            .write_only(),
+        word_row(O::TBM_SLEEP_MODE_ENABLE_OUTPUT, "TBM_SLEEP_MODE_ENABLE_OUTPUT", 0,
+                 word<&C::TBM_SLEEP_MODE_ENABLE_OUTPUT>())
+            .read_only(),
+        word_row(O::TBM_CNTR_VAL_LSB, "TBM_CNTR_VAL_LSB", 0, word<&C::TBM_CNTR_VAL_LSB>()).read_only(),
+        word_row(O::TBM_CNTR_VAL_MSB, "TBM_CNTR_VAL_MSB", 0, word<&C::TBM_CNTR_VAL_MSB>()).read_only(),
+        word_row(O::TBM_CLOCK_RATIO, "TBM_CLOCK_RATIO", 0, word<&C::TBM_CLOCK_RATIO>()),
+        word_row(O::TBM_MIN_SLEEP_TIME, "TBM_MIN_SLEEP_TIME", 0, word<&C::TBM_MIN_SLEEP_TIME>()),
+        word_row(O::TBM_PRIMARY_CLK_REQ_ADVANCE, "TBM_PRIMARY_CLK_REQ_ADVANCE", 0,
+                 word<&C::TBM_PRIMARY_CLK_REQ_ADVANCE>()),
+        word_row(O::TBM_TIME_REQ_MASK_SET, "TBM_TIME_REQ_MASK_SET", 0, word<&C::TBM_TIME_REQ_MASK_SET>()),
+        word_row(O::TBM_TIME_REQ_MASK_CLEAR, "TBM_TIME_REQ_MASK_CLEAR", 0, word<&C::TBM_TIME_REQ_MASK_CLEAR>()),
+        word_row(O::TBM_TIME_REQ_MASK_OUTPUT, "TBM_TIME_REQ_MASK_OUTPUT", 0, word<&C::TBM_TIME_REQ_MASK_OUTPUT>())
+            .read_only(),
+        word_row(O::TBM_COMPARATOR_INTR_MASK, "TBM_COMPARATOR_INTR_MASK", 0, word<&C::TBM_COMPARATOR_INTR_MASK>()),
+        word_row(O::TBM_COMPARATOR_FIRED, "TBM_COMPARATOR_FIRED", 0, word<&C::TBM_COMPARATOR_FIRED>()).read_only(),
+        word_row(O::TBM_VALID_DELAY, "TBM_VALID_DELAY", 0, word<&C::TBM_VALID_DELAY>()),
     };
-    reg(kTBM_CR, "TBM_CR", word<&C::TBM_CR>(), RegAccess::RO);
-    reg(kTBM_SLEEP_MODE_ENABLE_SET, "TBM_SLEEP_MODE_ENABLE_SET", word<&C::TBM_SLEEP_MODE_ENABLE_SET>(), RegAccess::WO);
-    reg(kTBM_SLEEP_MODE_ENABLE_CLEAR, "TBM_SLEEP_MODE_ENABLE_CLEAR", word<&C::TBM_SLEEP_MODE_ENABLE_CLEAR>(),
-        RegAccess::WO);
-    reg(kTBM_SLEEP_MODE_ENABLE_OUTPUT, "TBM_SLEEP_MODE_ENABLE_OUTPUT", word<&C::TBM_SLEEP_MODE_ENABLE_OUTPUT>(),
-        RegAccess::RO);
-    reg(kTBM_CNTR_VAL_LSB, "TBM_CNTR_VAL_LSB", word<&C::TBM_CNTR_VAL_LSB>(), RegAccess::RO);
-    reg(kTBM_CNTR_VAL_MSB, "TBM_CNTR_VAL_MSB", word<&C::TBM_CNTR_VAL_MSB>(), RegAccess::RO);
-    reg(kTBM_CLOCK_RATIO, "TBM_CLOCK_RATIO", word<&C::TBM_CLOCK_RATIO>(), RegAccess::RW);
-    reg(kTBM_MIN_SLEEP_TIME, "TBM_MIN_SLEEP_TIME", word<&C::TBM_MIN_SLEEP_TIME>(), RegAccess::RW);
-    reg(kTBM_PRIMARY_CLK_REQ_ADVANCE, "TBM_PRIMARY_CLK_REQ_ADVANCE", word<&C::TBM_PRIMARY_CLK_REQ_ADVANCE>(),
-        RegAccess::RW);
-    // The mask set and clear words read back their own (never written) word.
-    reg(kTBM_TIME_REQ_MASK_SET, "TBM_TIME_REQ_MASK_SET", word<&C::TBM_TIME_REQ_MASK_SET>(), RegAccess::RW);
-    reg(kTBM_TIME_REQ_MASK_CLEAR, "TBM_TIME_REQ_MASK_CLEAR", word<&C::TBM_TIME_REQ_MASK_CLEAR>(), RegAccess::RW);
-    reg(kTBM_TIME_REQ_MASK_OUTPUT, "TBM_TIME_REQ_MASK_OUTPUT", word<&C::TBM_TIME_REQ_MASK_OUTPUT>(), RegAccess::RO);
-    reg(kTBM_COMPARATOR_INTR_MASK, "TBM_COMPARATOR_INTR_MASK", word<&C::TBM_COMPARATOR_INTR_MASK>(), RegAccess::RW);
-    reg(kTBM_COMPARATOR_FIRED, "TBM_COMPARATOR_FIRED", word<&C::TBM_COMPARATOR_FIRED>(), RegAccess::RO);
-    reg(kTBM_VALID_DELAY, "TBM_VALID_DELAY", word<&C::TBM_VALID_DELAY>(), RegAccess::RW);
     compare_block::append_rows<&C::TBM_COMP_VAL_LSB, &C::TBM_COMP_VAL_MSB, &C::TBM_DELTA_VAL>(
         t.registers, "TBM", kComparators, 0, compare_block::Listing::ByBlock);
 
@@ -79,34 +80,33 @@ const ComponentRows<Component__tbm>& Component__tbm::rows() {
         P::internal<&C::CLK32KZ_link>("CLK32KZ_link"),
     };
 
-    // 1. the counter to the eight comparators; 2. their interrupts to wake_Up_IRQ
-    for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({"", "counter_value", 0, kCmp[n], "counter_value", 0});
+    // The counter to the eight comparators, their interrupts to wake_Up_IRQ.
+    for (unsigned n = 0; n < kComparators; ++n)
+      t.connections.push_back({"", "counter_value", 0, kCmp[n], "counter_value", 0});
     for (unsigned n = 0; n < kComparators; ++n) t.connections.push_back({kCmp[n], "intr", 0, "", "wake_Up_IRQ", n});
-    // 3. the bus
-    for (const ConnectionRow& c : bus_joins()) t.connections.push_back(c);
-    t.connections.insert(t.connections.end(), {
-        // 4. the device state
-        {"", "prcc_kernel_resetn", 0, "ip_state", "resetn", 0},
-        {"", "prcmu_power", 0, "ip_state", "power", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-        // 5. the clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for TIMER32
-        {"", "clk_in", 0, "CLK38_4MZ", "clk_in", 0},
-        {"", "clk_in", 0, "CLK32KZ", "clk_in", 0},
+    for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    append_rows(t.connections, bus_joins());
+    // The device state follows the kernel reset and the power; no bus clock.
+    t.wire(device_state_wiring(
+        DeviceStateInputs{}.with_bus_clock(nullptr).with_resetn("prcc_kernel_resetn").with_power("prcmu_power")));
+    // The clock tree: x 384000 / 320, then x 1 / 2, for TIMER; x 1 for
+    // TIMER32.  The dividers' ratios are their parameters: they have no rate
+    // to join.  The first two outputs also reach internal links.
+    t.wire(divider_wiring("CLK38_4MZ", this_port("clk_in")));
+    t.wire(divider_wiring("CLK32KZ", this_port("clk_in")));
+    t.wire(divider_wiring("CLK_DIVIDER", child_port("CLK38_4MZ", "clk_out")));
+    const ConnectionRow links[] = {
         {"CLK38_4MZ", "clk_out", 0, "", "CLK38_4MZ_link", 0},
         {"CLK32KZ", "clk_out", 0, "", "CLK32KZ_link", 0},
-        {"CLK38_4MZ", "clk_out", 0, "CLK_DIVIDER", "clk_in", 0},
-        {"CLK_DIVIDER", "clk_out", 0, "TIMER", "clk_in", 0},
         {"CLK_DIVIDER", "clk_out", 0, "", "HCLK_DIV_g", 0},
-        {"CLK32KZ", "clk_out", 0, "TIMER32", "clk_in", 0},
-        // 6. the callbacks: TIMER32 as tick 0, TIMER as tick 1
-        {"TIMER", "timer_callback", 0, "", "TIMER_callback_handler", kPrimaryTick},
-        {"TIMER32", "timer_callback", 0, "", "TIMER_callback_handler", kSleepClockTick},
-        // 7. the timer controls
-        {"", "TIMER_control", 0, "TIMER", "timer_control", 0},
-        {"", "TIMER32_control", 0, "TIMER32", "timer_control", 0},
-    });
-    t.expected = {expect<sg::ClockTimer>("TIMER"), expect<sg::ClockTimer>("TIMER32")};
-    for (unsigned n = 0; n < kComparators; ++n) t.expected.push_back(expect<Component__comparator>(kCmp[n]));
+    };
+    append_rows(t.connections, links);
+    // The two timers signal two elements of one port array: TIMER32 tick 0,
+    // TIMER tick 1.
+    t.wire(timer_wiring("TIMER", child_port("CLK_DIVIDER", "clk_out"), "TIMER_control",
+                        this_port("TIMER_callback_handler", kPrimaryTick)));
+    t.wire(timer_wiring("TIMER32", child_port("CLK32KZ", "clk_out"), "TIMER32_control",
+                        this_port("TIMER_callback_handler", kSleepClockTick)));
     t.bind_ports = &C::bind_ports;
     t.connect_ports = &C::connect_ports;
     return t;
@@ -114,23 +114,23 @@ const ComponentRows<Component__tbm>& Component__tbm::rows() {
   return r;
 }
 
-void Component__tbm::bind_ports() {
-  TIMER_callback_handler[kSleepClockTick].signal.bind<&Component__tbm::timer_tick<kSleepClockTick>>(this);
-  TIMER_callback_handler[kPrimaryTick].signal.bind<&Component__tbm::timer_tick<kPrimaryTick>>(this);
+void C::bind_ports() {
+  TIMER_callback_handler[kSleepClockTick].signal.bind<&C::timer_tick<kSleepClockTick>>(this);
+  TIMER_callback_handler[kPrimaryTick].signal.bind<&C::timer_tick<kPrimaryTick>>(this);
 }
 
-void Component__tbm::connect_ports() {
+void C::connect_ports() {
   for (unsigned n = 0; n < kComparators; ++n) cmp_[n] = child_as<Component__comparator>(kCmp[n]);
 }
 
 // ---- lifecycle ------------------------------------------------------------------
 
-void Component__tbm::init() {
+void C::init() {
   if (verbose) trace(this, "%s: Init\n", path().c_str());
   RegisterDevice::init();
 }
 
-void Component__tbm::reset(int level) {
+void C::reset(int level) {
   RegisterDevice::reset(level);
   if (verbose) trace(this, "%s: Reset\n", path().c_str());
   for (unsigned n = 0; n < kComparators; ++n) {
@@ -163,13 +163,13 @@ void Component__tbm::reset(int level) {
     trace(this, "%s: Time_req value 0x%x, ack_status %d\n", path().c_str(), time_reqs, ack_status ? 1 : 0);
 }
 
-void Component__tbm::abstract_port__doreset__setValue(Signal::State state) {
+void C::abstract_port__doreset__setValue(Signal::State state) {
   if (state == Signal::Set) reset(0);
 }
 
 // ---- registers ------------------------------------------------------------------
 
-uint32_t Component__tbm::registerRead(uint32_t offset) {
+uint32_t C::registerRead(uint32_t offset) {
   const Row* r = row_for_read(offset);
   if (r == nullptr) {
     if (verbose) trace(this, "%s: Bad Read @0x%x\n", path().c_str(), offset);
@@ -180,41 +180,41 @@ uint32_t Component__tbm::registerRead(uint32_t offset) {
   return v;
 }
 
-void Component__tbm::registerWrite(uint32_t offset, uint32_t v) {
+void C::registerWrite(uint32_t offset, uint32_t v) {
   if (verbose) trace(this, "%s: W 0x%x @0x%x\n", path().c_str(), v, offset);
   switch (offset) {
-    case kTBM_SLEEP_MODE_ENABLE_SET:
+    case O::TBM_SLEEP_MODE_ENABLE_SET:
       TBM_SLEEP_MODE_ENABLE_OUTPUT |= v;
       update_tbm_status();
       return;
-    case kTBM_SLEEP_MODE_ENABLE_CLEAR:
+    case O::TBM_SLEEP_MODE_ENABLE_CLEAR:
       TBM_SLEEP_MODE_ENABLE_OUTPUT &= ~v;
       update_tbm_status();
       return;
-    case kTBM_CLOCK_RATIO:
+    case O::TBM_CLOCK_RATIO:
       TBM_CLOCK_RATIO = v;  // no re-evaluation
       return;
-    case kTBM_MIN_SLEEP_TIME:
+    case O::TBM_MIN_SLEEP_TIME:
       TBM_MIN_SLEEP_TIME = v;
       update_tbm_status();
       return;
-    case kTBM_PRIMARY_CLK_REQ_ADVANCE:
+    case O::TBM_PRIMARY_CLK_REQ_ADVANCE:
       TBM_PRIMARY_CLK_REQ_ADVANCE = v;
       update_tbm_status();
       return;
-    case kTBM_TIME_REQ_MASK_SET:
+    case O::TBM_TIME_REQ_MASK_SET:
       TBM_TIME_REQ_MASK_OUTPUT |= v;
       update_tbm_status();
       return;
-    case kTBM_TIME_REQ_MASK_CLEAR:
+    case O::TBM_TIME_REQ_MASK_CLEAR:
       TBM_TIME_REQ_MASK_OUTPUT &= ~v;
       update_tbm_status();
       return;
-    case kTBM_COMPARATOR_INTR_MASK:
+    case O::TBM_COMPARATOR_INTR_MASK:
       TBM_COMPARATOR_INTR_MASK = v;
       update_compartor_mask_status();
       return;
-    case kTBM_VALID_DELAY:
+    case O::TBM_VALID_DELAY:
       TBM_VALID_DELAY = v;
       return;
     default:
@@ -231,11 +231,11 @@ void Component__tbm::registerWrite(uint32_t offset, uint32_t v) {
   const bool commits = compare_block::write({TBM_COMP_VAL_LSB[n], TBM_COMP_VAL_MSB[n], TBM_DELTA_VAL[n]}, w, v, &value);
   if (!commits) return;
   if (w == compare_block::Word::Lsb && (n == 0 || n == 4) && verbose)
-    trace(this, "%s new_value = 0x%08lx\n", path().c_str(), ul(value));
+    trace(this, "%s new_value = 0x%08lx\n", path().c_str(), static_cast<unsigned long>(value));
   commit(n, value);
 }
 
-void Component__tbm::commit(unsigned n, uint64_t value) {
+void C::commit(unsigned n, uint64_t value) {
   wake_up_int_time[n] = value;
   update_tbm_status();
   TBM_COMPARATOR_FIRED &= ~(1u << n);
@@ -244,12 +244,12 @@ void Component__tbm::commit(unsigned n, uint64_t value) {
   if (cmp_[n] != nullptr) cmp_[n]->abstract_port__programmed_value__setValue(value);
 }
 
-void Component__tbm::update_compartor_mask_status() {
+void C::update_compartor_mask_status() {
   for (unsigned n = 0; n < kComparators; ++n)
     if (cmp_[n] != nullptr) cmp_[n]->mask_interupt(((TBM_COMPARATOR_INTR_MASK >> n) & 1u) == 0);
 }
 
-void Component__tbm::abstract_port__wake_Up_IRQ__setValue(unsigned index, Signal::State state) {
+void C::abstract_port__wake_Up_IRQ__setValue(unsigned index, Signal::State state) {
   if (state == Signal::Set) {
     if (verbose) trace(this, "%s: wake_Up_IRQ[%u] setValue = %d\n", path().c_str(), index, 0);
     TBM_COMPARATOR_FIRED |= 1u << index;
@@ -261,24 +261,25 @@ void Component__tbm::abstract_port__wake_Up_IRQ__setValue(unsigned index, Signal
 
 // ---- counting, sleep and wake -------------------------------------------------------
 
-uint64_t Component__tbm::min_wake_up_int_time() const {
+uint64_t C::min_wake_up_int_time() const {
   uint64_t m = wake_up_int_time[0];
   for (unsigned n = 1; n < kComparators; ++n)
     if (wake_up_int_time[n] < m) m = wake_up_int_time[n];
-  if (verbose) trace(this, "%s: The min min_wake_up_int_time = 0x%08lx\n", path().c_str(), ul(m));
+  if (verbose)
+    trace(this, "%s: The min min_wake_up_int_time = 0x%08lx\n", path().c_str(), static_cast<unsigned long>(m));
   return m;
 }
 
-uint64_t Component__tbm::wake_margin() const {
+uint64_t C::wake_margin() const {
   return min_wake_up_int_time() - primary_counter - TBM_MIN_SLEEP_TIME - TBM_PRIMARY_CLK_REQ_ADVANCE -
          uint64_t(TBM_CLOCK_RATIO) * secondary_counter;
 }
 
-void Component__tbm::request_primary_clock(Signal::State state) {
+void C::request_primary_clock(Signal::State state) {
   if (primary_clock_request.setValue.implemented()) primary_clock_request.setValue(state);
 }
 
-uint32_t Component__tbm::abstract_port__TIMER_callback_handler__signal(unsigned index) {
+uint32_t C::abstract_port__TIMER_callback_handler__signal(unsigned index) {
   if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Behavior signal \n", path().c_str()); });
   if (time_stopped) return 1;
   if (index == (TBM_CR & 1u)) update_counting(1);
@@ -286,7 +287,7 @@ uint32_t Component__tbm::abstract_port__TIMER_callback_handler__signal(unsigned 
   return 1;
 }
 
-void Component__tbm::update_counting(int which) {
+void C::update_counting(int which) {
   if (which == 1) {
     if (TBM_CR == 1) primary_tick();
   } else {
@@ -295,7 +296,7 @@ void Component__tbm::update_counting(int which) {
 }
 
 // The own behaviour on counter_value: the register latch and the Gray code.
-__attribute__((always_inline)) inline void Component__tbm::latch_counter(uint64_t v) {
+__attribute__((always_inline)) inline void C::latch_counter(uint64_t v) {
   TBM_CNTR_VAL_MSB = static_cast<uint32_t>(v >> 32);
   TBM_CNTR_VAL_LSB = static_cast<uint32_t>(v);
   if (__builtin_expect(verbose, 0)) cold([this] { trace(this, "%s: Counter_value setting\n", path().c_str()); });
@@ -304,7 +305,7 @@ __attribute__((always_inline)) inline void Component__tbm::latch_counter(uint64_
 }
 
 // What counter_value.setValue(value) does, as planned.
-__attribute__((always_inline)) inline void Component__tbm::drive_counter_by_plan(uint64_t value) {
+__attribute__((always_inline)) inline void C::drive_counter_by_plan(uint64_t value) {
   if (__builtin_expect(counter_plan_ == CounterPlan::ComparatorsThenLatch, 1)) {
 #pragma GCC unroll 8
     for (unsigned n = 0; n < kComparators; ++n) cmp_[n]->abstract_port__counter_value__setValue(value);
@@ -322,7 +323,7 @@ __attribute__((always_inline)) inline void Component__tbm::drive_counter_by_plan
   }
 }
 
-void Component__tbm::primary_tick() {
+void C::primary_tick() {
   if (__builtin_expect(drives_epoch_ != sg::connection_epoch(), 0)) resolve_tick_drives(sg::connection_epoch());
   // At every primary tick, not only on a change.
   if (__builtin_expect(valid_direct_, 1)) {
@@ -334,7 +335,10 @@ void Component__tbm::primary_tick() {
   }
   const uint64_t count = ++primary_counter;
   if (__builtin_expect(verbose, 0))
-    cold([this] { trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(), ul(primary_counter)); });
+    cold([this] {
+      trace(this, "%s: Primary counter Counting = 0x%08lx\n", path().c_str(),
+            static_cast<unsigned long>(primary_counter));
+    });
   // Runs the own latch and the eight comparators, which may raise wake-up
   // interrupts within this step.
   if (__builtin_expect(counter_plan_ != CounterPlan::Connector, 1))
@@ -344,19 +348,19 @@ void Component__tbm::primary_tick() {
   if (__builtin_expect(verbose || sleep_enabled(), 0)) decide_sleep();
 }
 
-void Component__tbm::drive_counter_valid_through_connector() { counter_valid.setValue(Signal::Set); }
+void C::drive_counter_valid_through_connector() { counter_valid.setValue(Signal::Set); }
 
-void Component__tbm::drive_counter_value_through_connector(uint64_t value) { counter_value.setValue(value); }
+void C::drive_counter_value_through_connector(uint64_t value) { counter_value.setValue(value); }
 
-void Component__tbm::resolve_tick_drives(uint64_t epoch) {
+void C::resolve_tick_drives(uint64_t epoch) {
   drives_epoch_ = epoch;
   const std::vector<sg::ConnectorBase*>& valid = counter_valid.setValue.receivers();
   valid_direct_ = valid.size() == 1 && valid[0] == &counter_valid.setValue &&
-                  counter_valid.setValue.isBoundTo<&Component__tbm::abstract_port__counter_valid__setValue>(this);
+                  counter_valid.setValue.isBoundTo<&C::abstract_port__counter_valid__setValue>(this);
   plan_counter_value();
 }
 
-void Component__tbm::plan_counter_value() {
+void C::plan_counter_value() {
   using Value64 = sg::SlaveConnector<void(uint64_t)>;
   counter_plan_ = CounterPlan::Connector;
   counter_steps_.clear();
@@ -364,7 +368,7 @@ void Component__tbm::plan_counter_value() {
   bool comparators = false;
   for (size_t i = 0; i < r.size(); ++i) {
     if (r[i] == &counter_value.setValue) {
-      if (!counter_value.setValue.isBoundTo<&Component__tbm::abstract_port__counter_value__setValue>(this)) return;
+      if (!counter_value.setValue.isBoundTo<&C::abstract_port__counter_value__setValue>(this)) return;
       counter_steps_.push_back({CounterStep::Latch, nullptr});
       continue;
     }
@@ -392,10 +396,10 @@ void Component__tbm::plan_counter_value() {
   counter_plan_ = usual ? CounterPlan::ComparatorsThenLatch : CounterPlan::Steps;
 }
 
-void Component__tbm::decide_sleep() {
+void C::decide_sleep() {
   if (verbose)
     trace(this, "%s: Value of (min_wake_up_int_time()- primary_counter) = 0x%08lx\n", path().c_str(),
-          ul(distance()));
+          static_cast<unsigned long>(distance()));
   if (!sleep_enabled()) return;
   // Signed and strict: a distance of 2^63 or more counts as negative.
   if (static_cast<int64_t>(distance()) <= static_cast<int64_t>(TBM_MIN_SLEEP_TIME)) return;
@@ -407,14 +411,16 @@ void Component__tbm::decide_sleep() {
   if (!ack_status) trigger_sleep_mode();
 }
 
-void Component__tbm::sleep_clock_tick() {
+void C::sleep_clock_tick() {
   ++count_32k;
   CNTR_32K_bin2gray.setValue(gray(count_32k));
   if (TBM_CR != 0) return;
   ++secondary_counter;
-  if (verbose) trace(this, "%s: Secondary counter Counting = 0x%08lx\n", path().c_str(), ul(secondary_counter));
+  if (verbose)
+    trace(this, "%s: Secondary counter Counting = 0x%08lx\n", path().c_str(),
+          static_cast<unsigned long>(secondary_counter));
   const uint64_t margin = wake_margin();
-  if (verbose) trace(this, "%s: Value of tmp = 0x%08lx\n", path().c_str(), ul(margin));
+  if (verbose) trace(this, "%s: Value of tmp = 0x%08lx\n", path().c_str(), static_cast<unsigned long>(margin));
   if (static_cast<int64_t>(margin) > 0 && sleep_enabled() && !requested()) return;
   transition_pending = true;
   if (verbose) trace(this, "%s: Condition for came back on active mode is met\n", path().c_str());
@@ -422,7 +428,7 @@ void Component__tbm::sleep_clock_tick() {
   if (ack_status) trigger_active_mode();
 }
 
-void Component__tbm::trigger_active_mode() {
+void C::trigger_active_mode() {
   TBM_CR = 1;
   transition_pending = false;
   if (verbose) trace(this, "%s: TBM_CR new value = 0x%x\n", path().c_str(), 1u);
@@ -431,14 +437,14 @@ void Component__tbm::trigger_active_mode() {
   counter_valid.setValue(Signal::Set);
 }
 
-void Component__tbm::trigger_sleep_mode() {
+void C::trigger_sleep_mode() {
   TBM_CR = 0;
   transition_pending = false;
   if (verbose) trace(this, "%s: TBM_CR new value = 0x%x\n", path().c_str(), 0u);
   counter_valid.setValue(Signal::Clear);
 }
 
-void Component__tbm::update_tbm_status() {
+void C::update_tbm_status() {
   if (verbose) trace(this, "%s: Update_tbm_status\n", path().c_str());
   if (!transition_pending) return;
   if (TBM_CR == 1) {
@@ -456,7 +462,7 @@ void Component__tbm::update_tbm_status() {
   }
 }
 
-void Component__tbm::abstract_port__primary_clock_acknowledge__setValue(Signal::State state) {
+void C::abstract_port__primary_clock_acknowledge__setValue(Signal::State state) {
   if (verbose) trace(this, "%s: primary_clock_acknowledge updating = %d\n", path().c_str(), static_cast<int>(state));
   if (state == Signal::Set) {
     ack_status = true;
@@ -468,7 +474,7 @@ void Component__tbm::abstract_port__primary_clock_acknowledge__setValue(Signal::
   }
 }
 
-void Component__tbm::abstract_port__Time_req__setValue(unsigned index, Signal::State state) {
+void C::abstract_port__Time_req__setValue(unsigned index, Signal::State state) {
   if (verbose)
     trace(this, "%s: Time_req value setting at index %d state %d\n", path().c_str(), static_cast<int>(index),
           static_cast<int>(state));
@@ -484,17 +490,17 @@ void Component__tbm::abstract_port__Time_req__setValue(unsigned index, Signal::S
   if (verbose) trace(this, "%s: time_reqs value = 0x%x\n", path().c_str(), time_reqs);
 }
 
-void Component__tbm::abstract_port__TIME_STOP__setValue(Signal::State state) { time_stopped = state == Signal::Set; }
+void C::abstract_port__TIME_STOP__setValue(Signal::State state) { time_stopped = state == Signal::Set; }
 
-void Component__tbm::abstract_port__counter_value__setValue(uint64_t v) { latch_counter(v); }
+void C::abstract_port__counter_value__setValue(uint64_t v) { latch_counter(v); }
 
-void Component__tbm::send_counter_gray(uint64_t count) { CNTR_VAL_bin2gray.setValue(gray(count)); }
+void C::send_counter_gray(uint64_t count) { CNTR_VAL_bin2gray.setValue(gray(count)); }
 
-void Component__tbm::abstract_port__counter_valid__setValue(Signal::State state) {
+void C::abstract_port__counter_valid__setValue(Signal::State state) {
   if (__builtin_expect(verbose, 0)) trace_counter_valid(state);
 }
 
-void Component__tbm::trace_counter_valid(Signal::State state) const {
+void C::trace_counter_valid(Signal::State state) const {
   trace(this, "%s: Counter_valid setValue  = %d\n", path().c_str(), static_cast<int>(state));
   if (state == Signal::Set)
     trace(this, "%s: Counter_valid setting value to sg::Signal::Set %d\n", path().c_str(), 0);

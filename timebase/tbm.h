@@ -39,21 +39,23 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
   static constexpr unsigned kPrimaryTick = 1;     // TIMER
 
   // Register offsets (the wake-up blocks lie at 0x50 + 12n, compare_block.h).
-  static constexpr uint32_t kTBM_CR = 0x00;
-  static constexpr uint32_t kTBM_SLEEP_MODE_ENABLE_SET = 0x04;
-  static constexpr uint32_t kTBM_SLEEP_MODE_ENABLE_CLEAR = 0x08;
-  static constexpr uint32_t kTBM_SLEEP_MODE_ENABLE_OUTPUT = 0x0C;
-  static constexpr uint32_t kTBM_CNTR_VAL_LSB = 0x10;
-  static constexpr uint32_t kTBM_CNTR_VAL_MSB = 0x14;
-  static constexpr uint32_t kTBM_CLOCK_RATIO = 0x18;
-  static constexpr uint32_t kTBM_MIN_SLEEP_TIME = 0x1C;
-  static constexpr uint32_t kTBM_PRIMARY_CLK_REQ_ADVANCE = 0x20;
-  static constexpr uint32_t kTBM_TIME_REQ_MASK_SET = 0x24;
-  static constexpr uint32_t kTBM_TIME_REQ_MASK_CLEAR = 0x28;
-  static constexpr uint32_t kTBM_TIME_REQ_MASK_OUTPUT = 0x2C;
-  static constexpr uint32_t kTBM_COMPARATOR_INTR_MASK = 0x30;
-  static constexpr uint32_t kTBM_COMPARATOR_FIRED = 0x34;
-  static constexpr uint32_t kTBM_VALID_DELAY = 0x38;
+  struct Offset {
+    static constexpr uint32_t TBM_CR = 0x00;
+    static constexpr uint32_t TBM_SLEEP_MODE_ENABLE_SET = 0x04;
+    static constexpr uint32_t TBM_SLEEP_MODE_ENABLE_CLEAR = 0x08;
+    static constexpr uint32_t TBM_SLEEP_MODE_ENABLE_OUTPUT = 0x0C;
+    static constexpr uint32_t TBM_CNTR_VAL_LSB = 0x10;
+    static constexpr uint32_t TBM_CNTR_VAL_MSB = 0x14;
+    static constexpr uint32_t TBM_CLOCK_RATIO = 0x18;
+    static constexpr uint32_t TBM_MIN_SLEEP_TIME = 0x1C;
+    static constexpr uint32_t TBM_PRIMARY_CLK_REQ_ADVANCE = 0x20;
+    static constexpr uint32_t TBM_TIME_REQ_MASK_SET = 0x24;
+    static constexpr uint32_t TBM_TIME_REQ_MASK_CLEAR = 0x28;
+    static constexpr uint32_t TBM_TIME_REQ_MASK_OUTPUT = 0x2C;
+    static constexpr uint32_t TBM_COMPARATOR_INTR_MASK = 0x30;
+    static constexpr uint32_t TBM_COMPARATOR_FIRED = 0x34;
+    static constexpr uint32_t TBM_VALID_DELAY = 0x38;
+  };
 
   // Values the own reset loads (reset_resources__ zeroes every word first).
   static constexpr uint32_t kValidDelayAfterReset = 8;

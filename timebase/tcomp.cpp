@@ -1,33 +1,34 @@
 #include "timebase/tcomp.h"
 
+#include "common/device_state_wr.h"
 #include "timebase/compare_block.h"
 
 namespace PRCMU_NMS {
 
 namespace {
 
+using C = Component__tcomp;
+using O = C::Offset;
 using sg::Signal;
 
-constexpr const char* kCmp[Component__tcomp::kComparators] = {"comparator0", "comparator1", "comparator2",
-                                                              "comparator3"};
+constexpr const char* kCmp[C::kComparators] = {"comparator0", "comparator1", "comparator2", "comparator3"};
 
 }  // namespace
 
-const ComponentRows<Component__tcomp>& Component__tcomp::rows() {
-  using C = Component__tcomp;
-  using P = Ports<C>;
+const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("tcomp");
+    using P = Ports<C>;
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"COMP_NBR", &C::COMP_NBR}};
-    auto reg = [&t](uint32_t offset, const char* name, WordRef<C> w, RegAccess access) {
-      t.registers.push_back(word_row(offset, name, 0, w, access));
+    t.registers = {
+        word_row(O::TCOMP_CR, "TCOMP_CR", 0, word<&C::TCOMP_CR>()),
+        word_row(O::TCOMP_CNTR_VAL_LSB, "TCOMP_CNTR_VAL_LSB", 0, word<&C::TCOMP_CNTR_VAL_LSB>()).read_only(),
+        word_row(O::TCOMP_CNTR_VAL_MSB, "TCOMP_CNTR_VAL_MSB", 0, word<&C::TCOMP_CNTR_VAL_MSB>()).read_only(),
+        word_row(O::TCOMP_COMPARATOR_INTR_MASK, "TCOMP_COMPARATOR_INTR_MASK", 0,
+                 word<&C::TCOMP_COMPARATOR_INTR_MASK>()),
+        word_row(O::TCOMP_COMPARATOR_FIRED, "TCOMP_COMPARATOR_FIRED", 0, word<&C::TCOMP_COMPARATOR_FIRED>())
+            .read_only(),
     };
-    reg(kTCOMP_CR, "TCOMP_CR", word<&C::TCOMP_CR>(), RegAccess::RW);
-    reg(kTCOMP_CNTR_VAL_LSB, "TCOMP_CNTR_VAL_LSB", word<&C::TCOMP_CNTR_VAL_LSB>(), RegAccess::RO);
-    reg(kTCOMP_CNTR_VAL_MSB, "TCOMP_CNTR_VAL_MSB", word<&C::TCOMP_CNTR_VAL_MSB>(), RegAccess::RO);
-    reg(kTCOMP_COMPARATOR_INTR_MASK, "TCOMP_COMPARATOR_INTR_MASK", word<&C::TCOMP_COMPARATOR_INTR_MASK>(),
-        RegAccess::RW);
-    reg(kTCOMP_COMPARATOR_FIRED, "TCOMP_COMPARATOR_FIRED", word<&C::TCOMP_COMPARATOR_FIRED>(), RegAccess::RO);
     compare_block::append_rows<&C::TCOMP_COMP_VAL_LSB, &C::TCOMP_COMP_VAL_MSB, &C::TCOMP_DELTA_VAL>(
         t.registers, "TCOMP", kComparators, kCompareReset, compare_block::Listing::ByWord);
     t.ports = {
@@ -45,16 +46,14 @@ const ComponentRows<Component__tcomp>& Component__tcomp::rows() {
         P::internal<&C::doreset, &C::abstract_port__doreset__setValue>("doreset"),
     };
     t.connections = bus_joins("pvbusslave");
-    t.connections.insert(t.connections.end(), {
-        {"", "ip_power", 0, "ip_state", "power", 0},
-        {"", "ip_resetn", 0, "ip_state", "resetn", 0},
-        {"", "ip_bus_clk", 0, "ip_state", "bus_clock", 0},
+    t.wire(device_state_wiring());
+    const ConnectionRow interrupts[] = {
         {"comparator0", "intr", 0, "", "Timer_int_1", 0},
         {"comparator1", "intr", 0, "", "Timer_int_2", 0},
         {"comparator2", "intr", 0, "", "Timer_int_3", 0},
         {"comparator3", "intr", 0, "", "Timer_int_4", 0},
-        {"ip_state", "doreset", 0, "", "doreset", 0},
-    });
+    };
+    append_rows(t.connections, interrupts);
     for (unsigned k = 0; k < kComparators; ++k) t.expected.push_back(expect<Component__comparator>(kCmp[k]));
     t.connect_ports = &C::connect_ports;
     return t;
@@ -62,16 +61,16 @@ const ComponentRows<Component__tcomp>& Component__tcomp::rows() {
   return r;
 }
 
-void Component__tcomp::connect_ports() {
+void C::connect_ports() {
   for (unsigned k = 0; k < kComparators; ++k) cmp_[k] = child_as<Component__comparator>(kCmp[k]);
 }
 
-PRCMU__Signal& Component__tcomp::timer_int(unsigned k) {
+PRCMU__Signal& C::timer_int(unsigned k) {
   PRCMU__Signal* const out[kComparators] = {&Timer_int_1, &Timer_int_2, &Timer_int_3, &Timer_int_4};
   return *out[k];
 }
 
-uint32_t Component__tcomp::mask_width(int32_t comp_nbr) {
+uint32_t C::mask_width(int32_t comp_nbr) {
   // No shift by a negative count or by the word's width or more.
   if (comp_nbr <= 0) return 0;
   if (comp_nbr >= 32) return 0xFFFFFFFFu;
@@ -80,12 +79,12 @@ uint32_t Component__tcomp::mask_width(int32_t comp_nbr) {
 
 // ---- lifecycle ------------------------------------------------------------------
 
-void Component__tcomp::init() {
+void C::init() {
   if (verbose) trace(this, "%s: init\n", getInstancePath().c_str());
   RegisterDevice::init();
 }
 
-void Component__tcomp::reset(int level) {
+void C::reset(int level) {
   if (verbose) trace(this, "%s: reset\n", getInstancePath().c_str());
   RegisterDevice::reset(level);
   // Each output holds the module's own behaviour, so these drives never fall
@@ -93,7 +92,7 @@ void Component__tcomp::reset(int level) {
   for (unsigned k = 0; k < kComparators; ++k) timer_int(k).setValue(Signal::Clear);
 }
 
-void Component__tcomp::abstract_port__doreset__setValue(Signal::State state) {
+void C::abstract_port__doreset__setValue(Signal::State state) {
   trace(this, "%s: Do reset!\n", getInstancePath().c_str());
   // The registers stay: only the comparators and ip_state are reset.
   if (state == Signal::Set) reset(0);
@@ -101,18 +100,18 @@ void Component__tcomp::abstract_port__doreset__setValue(Signal::State state) {
 
 // ---- registers ------------------------------------------------------------------
 
-uint32_t Component__tcomp::registerRead(uint64_t offset) {
+uint32_t C::registerRead(uint64_t offset) {
   const Row* r = offset <= 0xFFFFFFFFu ? row_for_read(static_cast<uint32_t>(offset)) : nullptr;
   return r != nullptr ? load(*r) : 0u;
 }
 
-void Component__tcomp::registerWrite(uint64_t offset, int32_t value) {
+void C::registerWrite(uint64_t offset, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   switch (offset) {
-    case kTCOMP_CR:
+    case O::TCOMP_CR:
       TCOMP_CR = v & 1u;
       return;
-    case kTCOMP_COMPARATOR_INTR_MASK:
+    case O::TCOMP_COMPARATOR_INTR_MASK:
       TCOMP_COMPARATOR_INTR_MASK = v & mask_width(COMP_NBR);
       for (unsigned k = 0; k < kComparators; ++k)
         if (cmp_[k] != nullptr) cmp_[k]->mask_interupt(((TCOMP_COMPARATOR_INTR_MASK >> k) & 1u) == 0);
@@ -134,7 +133,7 @@ void Component__tcomp::registerWrite(uint64_t offset, int32_t value) {
 
 // ---- counter ----------------------------------------------------------------------
 
-void Component__tcomp::abstract_port__tbm_counter_value__setValue(uint64_t value) {
+void C::abstract_port__tbm_counter_value__setValue(uint64_t value) {
   if (verbose)
     trace(this, "%s: tbm_counter_value.setValue %lx\n", getInstancePath().c_str(), static_cast<unsigned long>(value));
   TCOMP_CNTR_VAL_LSB = static_cast<uint32_t>(value);
@@ -144,7 +143,7 @@ void Component__tcomp::abstract_port__tbm_counter_value__setValue(uint64_t value
     if (c != nullptr) c->abstract_port__counter_value__setValue(value);
 }
 
-void Component__tcomp::abstract_port__tbm_counter_valid__setValue(Signal::State state) {
+void C::abstract_port__tbm_counter_valid__setValue(Signal::State state) {
   if (state == Signal::Set) {
     counter_valid = true;
     if (verbose) trace(this, "%s: tbm_counter_valid.setValue to true\n", getInstancePath().c_str());

@@ -24,11 +24,14 @@ class Component__tcomp : public RegisterDevice<Component__tcomp> {
   static constexpr unsigned kComparators = 4;
 
   // Register offsets (the compare blocks lie at 0x50 + 12k, compare_block.h).
-  static constexpr uint32_t kTCOMP_CR = 0x00;
-  static constexpr uint32_t kTCOMP_CNTR_VAL_LSB = 0x04;
-  static constexpr uint32_t kTCOMP_CNTR_VAL_MSB = 0x08;
-  static constexpr uint32_t kTCOMP_COMPARATOR_INTR_MASK = 0x0C;
-  static constexpr uint32_t kTCOMP_COMPARATOR_FIRED = 0x10;
+  struct Offset {
+    static constexpr uint32_t TCOMP_CR = 0x00;
+    static constexpr uint32_t TCOMP_CNTR_VAL_LSB = 0x04;
+    static constexpr uint32_t TCOMP_CNTR_VAL_MSB = 0x08;
+    static constexpr uint32_t TCOMP_COMPARATOR_INTR_MASK = 0x0C;
+    static constexpr uint32_t TCOMP_COMPARATOR_FIRED = 0x10;
+  };
+  // The reset value of the compare values' words.
   static constexpr uint32_t kCompareReset = 0xFFFFFFFFu;
 
   // Parameters.  COMP_NBR keeps the low 32 bits, signed; it bounds the mask.

@@ -1,24 +1,29 @@
 #include "top/prcmu.h"
 
-#include "catalogue/components.h"
+#include "common/ramdevice_fm.h"
+#include "common/stub_fm.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "service/prcmu_p1.h"
+#include "shared_periph/prcmu_p2.h"
 #include "top/prcmu_tables.h"
 
 namespace PRCMU_NMS {
 
+namespace {
 using C = Component__PRCMU;
+using P = Ports<C>;
+}  // namespace
 
 const ComponentRows<C>& C::rows() {
-  using P = Ports<C>;
   static const ComponentRows<C> r = [] {
     using namespace top_tables;
-    ComponentRows<C> t("PRCMU");
+    ComponentRows<C> t;
     t.params = {{"prcmu_start", &C::prcmu_start}, {"ca53x4_start", &C::ca53x4_start}, {"sass_start", &C::sass_start}};
-    // The published ports in publishing order, then the routing ports inside.
-    for (size_t i = 0; i < kPublishedPortCount; ++i) {
-      const PublishedPortRow& p = kPublishedPorts[i];
-      t.ports.push_back(p.own ? P::slave<&C::pvdg_prcmu_caf, &C::abstract_port__pvdg_prcmu_caf__setValue>(p.name)
-                              : P::owned(p));
-    }
+    // The published ports in publishing order: the pass-through ports, then
+    // the top's own pvdg_prcmu_caf; the routing ports inside.  The joins of
+    // the pass-through ports are placed by connection_rows().
+    for (size_t i = 0; i < kPublishedPortCount; ++i) t.ports.push_back(P::owned(kPublishedPorts[i]));
+    t.ports.push_back(P::slave<&C::pvdg_prcmu_caf, &C::abstract_port__pvdg_prcmu_caf__setValue>("pvdg_prcmu_caf"));
     t.ports.push_back(P::internal<&C::tz_swedu, &C::abstract_port__tz_swedu__setValue>("tz_swedu"));
     t.ports.push_back(P::internal<&C::tz_tcomp, &C::abstract_port__tz_tcomp__setValue>("tz_tcomp"));
     t.ports.push_back(P::internal<&C::tz_regs, &C::abstract_port__tz_regs__setValue>("tz_regs"));

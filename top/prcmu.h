@@ -42,7 +42,11 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   pv::RemapDecisionGroup m4_cid_decisions;
   pv::RemapDecisionGroup caf_decisions;
 
-  // ---- routing ports (internal, except pvdg_prcmu_caf) ----------------------
+  // ---- published port with a behaviour of the top's own (the other -------
+  // published ports pass through to the children) ----------------------------
+  PRCMU__Signal pvdg_prcmu_caf;
+
+  // ---- internal routing ports ------------------------------------------------
   PRCMU__Signal tz_swedu;
   PRCMU__Signal tz_tcomp;
   PRCMU__Signal tz_regs;
@@ -51,7 +55,6 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   PRCMU__PVBusMapperControl security_control;
   PRCMU__PVBusMapperControl set_m4_identifier;
   PRCMU__PVBusMapperControl AHB_CAF_FILTER;
-  PRCMU__Signal pvdg_prcmu_caf;  // published
 
   // ---- routing behaviours ---------------------------------------------------
   void abstract_port__pvdg_prcmu_caf__setValue(sg::Signal::State state);
@@ -74,6 +77,5 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   // Opens (Set) or closes a protected window of the gate and revokes its decisions.
   void follow_protection_line(size_t window, sg::Signal::State state);
 };
-
 
 }  // namespace PRCMU_NMS

@@ -2,6 +2,7 @@
 // behind the access filter, the outputs of its three mappers and the hub's bus
 // masters that feed them.
 #include <cstring>
+#include <iterator>
 
 #include "top/prcmu_tables.h"
 
@@ -9,65 +10,36 @@ namespace PRCMU_NMS {
 namespace top_tables {
 namespace {
 
-// A window of decoder D whose target sees the same addresses.
-template <const char* D>
-constexpr WindowRow same(uint64_t first, uint64_t last, const char* target, const char* port) {
-  return WindowRow{D, first, last, target, port, first, last};
-}
-// A window of decoder D whose target sees the addresses moved to
-// [target_first, target_last].
-template <const char* D>
-constexpr WindowRow rebased(uint64_t first, uint64_t last, const char* target, const char* port,
-                            uint64_t target_first, uint64_t target_last) {
-  return WindowRow{D, first, last, target, port, target_first, target_last};
-}
-
-constexpr char kSlaveDecoder[] = "pvbus_slave_decoder";
-constexpr char kCafDecoder[] = "AHB_CAF_DECODER";
-constexpr char kTcmDecoderName[] = "tcm_decoder";
-constexpr char kMainDecoderName[] = "main_decoder";
-constexpr char kDecoder1[] = "pvbusdecoder1";
-constexpr char kDecoder2[] = "pvbusdecoder2";
-
-// External slave accesses that the TrustZone gate lets through; the ten
-// windows cover 0x0 - 0xffffff without a gap.
-const WindowRow kPvbusSlaveDecoder[] = {
-    rebased<kSlaveDecoder>(0xe80000, 0xffffff, "reserved", "pvbus_s", 0x0, 0x17ffff),
-    same<kSlaveDecoder>(0xe00000, 0xe7ffff, "AHB_CAF", "pvbus_s"),
-    same<kSlaveDecoder>(0xd80000, 0xdfffff, "AHB_CAF", "pvbus_s"),
-    same<kSlaveDecoder>(0xd00000, 0xd7ffff, "AHB_CAF", "pvbus_s"),
-    rebased<kSlaveDecoder>(0xc40000, 0xcfffff, "", "export_CAF_registers_m", 0x0, 0xbffff),
-    rebased<kSlaveDecoder>(0xc28000, 0xc3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
-    same<kSlaveDecoder>(0xc20000, 0xc27fff, "AHB_CAF", "pvbus_s"),
-    rebased<kSlaveDecoder>(0xc18000, 0xc1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
-    same<kSlaveDecoder>(0xc00000, 0xc17fff, "AHB_CAF", "pvbus_s"),
-    same<kSlaveDecoder>(0x0, 0xbfffff, "periph_prcmu", "pvbus"),
+// Every decoder window, decoder by decoder in the order they are laid.
+const WindowRow kWindows[] = {
+    // External slave accesses that the TrustZone gate lets through; the ten
+    // windows cover 0x0 - 0xffffff without a gap.
+    rebased_window("pvbus_slave_decoder", 0xe80000, 0xffffff, "reserved", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0xe00000, 0xe7ffff, "AHB_CAF", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0xd80000, 0xdfffff, "AHB_CAF", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0xd00000, 0xd7ffff, "AHB_CAF", "pvbus_s"),
+    rebased_window("pvbus_slave_decoder", 0xc40000, 0xcfffff, "", "export_CAF_registers_m"),
+    rebased_window("pvbus_slave_decoder", 0xc28000, 0xc3ffff, "reserved", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0xc20000, 0xc27fff, "AHB_CAF", "pvbus_s"),
+    rebased_window("pvbus_slave_decoder", 0xc18000, 0xc1ffff, "reserved", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0xc00000, 0xc17fff, "AHB_CAF", "pvbus_s"),
+    same_window("pvbus_slave_decoder", 0x0, 0xbfffff, "periph_prcmu", "pvbus"),
+    // Targets behind the access filter; the hub sees its window from 0x100000.
+    rebased_window("AHB_CAF_DECODER", 0xd00000, 0xe7ffff, "M4_HUB", "pvbus_s", 0x100000),
+    rebased_window("AHB_CAF_DECODER", 0xc20000, 0xc27fff, "TCM_DATA", "pvbus_s"),
+    rebased_window("AHB_CAF_DECODER", 0xc00000, 0xc17fff, "TCM_PRGM", "pvbus_s"),
+    // The M4's TCM port.
+    rebased_window("tcm_decoder", 0x28000, 0x3ffff, "reserved", "pvbus_s"),
+    rebased_window("tcm_decoder", 0x20000, 0x27fff, "TCM_DATA", "pvbus_s"),
+    rebased_window("tcm_decoder", 0x18000, 0x1ffff, "reserved", "pvbus_s"),
+    same_window("tcm_decoder", 0x0, 0x17fff, "TCM_PRGM", "pvbus_s"),
+    // The M4's main interconnect, out to the external master port.
+    same_window("main_decoder", 0xe0280000, 0xffffffff, "", "pvbus_m"),
+    same_window("main_decoder", 0x20000000, 0xdfffffff, "", "pvbus_m"),
+    // The M4's peripheral bridges.
+    same_window("pvbusdecoder1", 0x0, 0x7ffff, "prcmu_p1", "pvbus"),
+    same_window("pvbusdecoder2", 0x0, 0x7ffff, "prcmu_p2", "pvbus"),
 };
-
-// Targets behind the access filter.
-const WindowRow kAhbCafDecoder[] = {
-    rebased<kCafDecoder>(0xd00000, 0xe7ffff, "M4_HUB", "pvbus_s", 0x100000, 0x27ffff),
-    rebased<kCafDecoder>(0xc20000, 0xc27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
-    rebased<kCafDecoder>(0xc00000, 0xc17fff, "TCM_PRGM", "pvbus_s", 0x0, 0x17fff),
-};
-
-// The M4's TCM port.
-const WindowRow kTcmDecoder[] = {
-    rebased<kTcmDecoderName>(0x28000, 0x3ffff, "reserved", "pvbus_s", 0x0, 0x17fff),
-    rebased<kTcmDecoderName>(0x20000, 0x27fff, "TCM_DATA", "pvbus_s", 0x0, 0x7fff),
-    rebased<kTcmDecoderName>(0x18000, 0x1ffff, "reserved", "pvbus_s", 0x0, 0x7fff),
-    same<kTcmDecoderName>(0x0, 0x17fff, "TCM_PRGM", "pvbus_s"),
-};
-
-// The M4's main interconnect, out to the external master port.
-const WindowRow kMainDecoder[] = {
-    same<kMainDecoderName>(0xe0280000, 0xffffffff, "", "pvbus_m"),
-    same<kMainDecoderName>(0x20000000, 0xdfffffff, "", "pvbus_m"),
-};
-
-// The M4's peripheral bridges.
-const WindowRow kPvbusDecoder1[] = {same<kDecoder1>(0x0, 0x7ffff, "prcmu_p1", "pvbus")};
-const WindowRow kPvbusDecoder2[] = {same<kDecoder2>(0x0, 0x7ffff, "prcmu_p2", "pvbus")};
 
 // A bus master of the hub feeding a stage of the top.
 struct BusFeed {
@@ -102,7 +74,7 @@ const MapperRow kMappers[] = {
 
 void append_published(const char* name, std::vector<ConnectionRow>& out) {
   for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (std::strcmp(kPublishedPorts[r].name, name) == 0) append_inside_joins(kPublishedPorts[r], out);
+    if (std::strcmp(kPublishedPorts[r].port.name, name) == 0) append_inside_joins(kPublishedPorts[r], out);
 }
 
 void append_mapper(const char* mapper, std::vector<ConnectionRow>& out) {
@@ -136,7 +108,7 @@ std::vector<ConnectionRow> connection_rows() {
   append_bus_feed("periph_br2", out);
   // Every other published port, then the lines inside.
   for (size_t r = 0; r < kPublishedPortCount; ++r)
-    if (kPublishedPorts[r].protocol != PortProto::PVBus) append_inside_joins(kPublishedPorts[r], out);
+    if (kPublishedPorts[r].port.protocol != PortProto::PVBus) append_inside_joins(kPublishedPorts[r], out);
   out.insert(out.end(), kCrossings, kCrossings + kCrossingCount);
   out.insert(out.end(), kInterruptMap, kInterruptMap + kInterruptMapCount);
   out.push_back({"prcmu_p2", "tzprot_swedu", 0, "", "tz_swedu", 0});
@@ -149,14 +121,7 @@ std::vector<ConnectionRow> connection_rows() {
 }
 
 std::vector<WindowRow> window_rows() {
-  std::vector<WindowRow> out;
-  append_rows(out, kPvbusSlaveDecoder);
-  append_rows(out, kAhbCafDecoder);
-  append_rows(out, kTcmDecoder);
-  append_rows(out, kMainDecoder);
-  append_rows(out, kPvbusDecoder1);
-  append_rows(out, kPvbusDecoder2);
-  return out;
+  return std::vector<WindowRow>(std::begin(kWindows), std::end(kWindows));
 }
 
 }  // namespace top_tables

@@ -2,208 +2,158 @@
 // table (with the child ports each published port passes through to), the
 // lines between the assemblies and the hub, the hub's interrupt map and the
 // wake-up event map of prcmu_p1.
-#include <cstring>
-
 #include "top/prcmu_tables.h"
 
 namespace PRCMU_NMS {
 namespace top_tables {
-namespace {
 
-constexpr sg::PortDirection kSlave = sg::PortDirection::Slave;
-constexpr sg::PortDirection kMaster = sg::PortDirection::Master;
-constexpr PortProto kSignal = PortProto::Signal;
-constexpr PortProto kValue = PortProto::Value;
-constexpr PortProto kFrequency = PortProto::Frequency;
-constexpr PortProto kTlmFrequency = PortProto::tlm_frequency;
-
-constexpr InsideJoin to(const char* child, const char* port, IndexMap map = IndexMap::Same, unsigned n = 0) {
-  InsideJoin j{};
-  j.child = child;
-  j.port = port;
-  j.map = map;
-  j.n = n;
-  return j;
-}
-
-constexpr PublishedPortRow row(const char* name, sg::PortDirection direction, PortProto protocol, unsigned count,
-                               InsideJoin a = {}, InsideJoin b = {}, InsideJoin c = {}, InsideJoin d = {}) {
-  PublishedPortRow r{};
-  r.name = name;
-  r.direction = direction;
-  r.protocol = protocol;
-  r.count = count;
-  r.inside[0] = a;
-  r.inside[1] = b;
-  r.inside[2] = c;
-  r.inside[3] = d;
-  return r;
-}
-
-// A master joined to the port of prcmu_p2 of the same name, element by element.
-constexpr PublishedPortRow p2_out(const char* name, PortProto protocol, unsigned count = 1) {
-  return row(name, kMaster, protocol, count, to("prcmu_p2", name));
-}
-
-constexpr PublishedPortRow reversed(PublishedPortRow r) {
-  r.reversed = true;
-  return r;
-}
-
-constexpr PublishedPortRow own(PublishedPortRow r) {
-  r.own = true;
-  return r;
-}
-
-}  // namespace
-
-// In publishing order.  Rows without an inside join are joined by the address
-// map (pvbus_m, export_CAF_registers_m), by the wake-up map (the event inputs
-// of prcmu_p1), by nothing (remapclear), or carry the top's own behaviour.
-const PublishedPortRow kPublishedPorts[] = {
-    row("clk_in", kSlave, PortProto::ClockSignal, 1, to("M4_HUB", "clk_in")),
-    row("pvbus_s", kSlave, PortProto::PVBus, 1, to("security", "pvbus_s")),
-    row("dma_s", kSlave, PortProto::PVBus, 1, to("M4_HUB", "dma_s")),
-    row("pvbus_m", kMaster, PortProto::PVBus, 1),
-    row("export_CAF_registers_m", kMaster, PortProto::PVBus, 1),
-    row("export_DDRCTRL_m", kMaster, PortProto::PVBus, 1, to("prcmu_p1", "export_DDRCTRL_m")),
-    row("m4_irq", kSlave, kSignal, 240, to("M4_HUB", "m4_irq")),
-    row("sensoraudio_cm4_sleeping", kSlave, kSignal, 1),
-    row("sensoraudio_cm4_sleepdeep", kSlave, kSignal, 1),
-    row("clk_32k", kSlave, PortProto::ClockSignal, 1, to("prcmu_p1", "clk_32k"), to("prcmu_p2", "clk_32k"),
-        to("periph_prcmu", "clk_32k")),
-    row("remapclear", kMaster, kValue, 1),
-    row("pend2sass", kMaster, kSignal, 8, to("M4_HUB", "ipc_int_out")),
-    row("pend2host", kMaster, kSignal, 8, to("M4_HUB", "ipc_int_out", IndexMap::Offset, 8)),
-    row("TBM_count", kMaster, PortProto::Value_64, 1, to("prcmu_p1", "TBM_count")),
-    row("TBM_countv", kMaster, kSignal, 1, to("prcmu_p1", "TBM_countv")),
-    row("tbm_it", kMaster, kSignal, 8, to("prcmu_p1", "tbm_it")),
-    row("attn_data", kSlave, kValue, 1, to("prcmu_p1", "attn_data")),
-    row("attn_req", kSlave, kSignal, 1, to("prcmu_p1", "attn_req")),
-    row("attn_ack", kMaster, kSignal, 1, to("prcmu_p1", "attn_ack")),
-    p2_out("a53_resetn", kSignal, 32),
-    p2_out("ape_resetn", kSignal, 32),
-    p2_out("ape2_resetn", kSignal, 32),
-    p2_out("gpio_resetn", kSignal, 32),
-    p2_out("dsi_sw_reset", kSignal, 32),
-    p2_out("sec_mbox_it", kSignal, 4),
-    p2_out("mbox_cpu_it", kSignal, 8),
-    p2_out("arm_fiq", kSignal, 4),
-    p2_out("arm_irq", kSignal, 4),
-    row("sem_to_a53_it", kMaster, kSignal, 1, to("prcmu_p2", "it_sem")),
-    p2_out("ape_others_ss_sleep", kSignal),
-    p2_out("ape_others_ss_stdby", kSignal),
-    p2_out("hwi2c_intr", kSignal),
-    p2_out("aon_ips_resetn", kSignal, 32),
-    p2_out("svid_resetn", kSignal, 32),
-    p2_out("aud_sen_resetn", kSignal, 32),
-    p2_out("core_fct_resetn", kSignal, 32),
-    p2_out("core_dbg_resetn", kSignal, 32),
-    p2_out("prcmu_resetn", kSignal, 32),
-    p2_out("non_secure_mem_initn", kSignal, 32),
-    p2_out("ape_softrst", kSignal),
-    reversed(p2_out("ioctrl_0_alt", kValue, 7)),
-    p2_out("ioctrl_0_intr_out", kSignal),
-    reversed(row("ioctrl_0_intr_in", kSlave, kSignal, 1, to("prcmu_p2", "ioctrl_0_intr_in"))),
-    row("swedu_intr", kMaster, kSignal, 32, to("prcmu_p1", "swedu_intr")),
-    p2_out("armclkfix", kFrequency),
-    p2_out("cpu_pmb_clk", kFrequency),
-    p2_out("uart_clk", kFrequency),
-    p2_out("cam2_clk", kFrequency),
-    p2_out("i2c_clk", kFrequency),
-    p2_out("gpu_pmb_clk", kFrequency),
-    p2_out("cam1_clk", kFrequency),
-    p2_out("per1_clk", kFrequency),
-    p2_out("per2_clk", kFrequency),
-    p2_out("per3_clk", kFrequency),
-    p2_out("secper_clk", kFrequency),
-    p2_out("dsipll_src_clk", kFrequency),
-    p2_out("socatclk", kFrequency),
-    p2_out("mcde_dsilinkclk", kFrequency),
-    p2_out("dma_clk", kTlmFrequency),
-    p2_out("icn_highbw_ddr_clk", kFrequency),
-    p2_out("icn_highbw_gpu_clk", kFrequency),
-    p2_out("g1clk", kFrequency),
-    p2_out("icn_lowlat_ddr_clk", kFrequency),
-    p2_out("icn_periph_bl_clk", kFrequency),
-    p2_out("icn_periph_br_clk", kFrequency),
-    p2_out("icn_periph_tl_clk", kFrequency),
-    p2_out("icn_periph_tr_clk", kFrequency),
-    p2_out("icn_highbw_video_clk", kFrequency),
-    p2_out("usb_ss_clk", kFrequency),
-    p2_out("apeatbclkslow", kFrequency),
-    p2_out("icn_highbw_multim1_clk", kFrequency),
-    p2_out("icn_highbw_multim2_clk", kFrequency),
-    p2_out("icn_prog_bl_clk", kFrequency),
-    p2_out("icn_prog_br_clk", kFrequency),
-    p2_out("icn_prog_tl_clk", kFrequency),
-    p2_out("icn_prog_tr_clk", kFrequency),
-    p2_out("svid_noc_clk", kFrequency),
-    p2_out("apetraceclkin", kFrequency),
-    p2_out("hva_clk", kTlmFrequency),
-    p2_out("svid_caspel_clk", kTlmFrequency),
-    p2_out("socapbclk", kFrequency),
-    p2_out("sdmmc1_clk", kFrequency),
-    p2_out("sdmmc2_clk", kFrequency),
-    p2_out("sdmmc3_clk", kFrequency),
-    p2_out("sdmmc4_clk", kFrequency),
-    p2_out("sdmmc5_clk", kFrequency),
-    p2_out("icn_highbw_dss_clk", kFrequency),
-    p2_out("dsi_txesc_clk", kFrequency),
-    p2_out("icn_prog_dss_clk", kFrequency),
-    p2_out("pcm_i2s_perclk", kFrequency),
-    p2_out("display_caspel_clk", kFrequency),
-    p2_out("img_dsp_clk", kFrequency),
-    p2_out("gc_ip_clk", kFrequency),
-    p2_out("gc_ip_clken", kSignal),
-    p2_out("adss_main_clk", kFrequency),
-    p2_out("sia_clk", kTlmFrequency),
-    p2_out("sass_low_clk_1", kFrequency),
-    p2_out("sass_low_clk_2", kFrequency),
-    p2_out("sass_high_clk", kFrequency),
-    p2_out("sass_high_divided_clk", kFrequency),
-    p2_out("audio_low_clk_sel", kValue),
-    p2_out("audio_high_clk_sel", kValue),
-    p2_out("audio_hub_clk_sel", kValue),
-    p2_out("audio_i2s1_clk_sel", kValue),
-    p2_out("audio_i2s2_clk_sel", kValue),
-    p2_out("audio_i2s3_clk_sel", kValue),
-    p2_out("audio_i2s4_clk_sel", kValue),
-    p2_out("sensor_cs_fclk_sel", kValue),
-    p2_out("sensor_cs_high_sel", kValue),
-    p2_out("sensor_cs_slow_sel", kValue),
-    p2_out("hwi2c_clk", kFrequency),
-    p2_out("hwi2c_sys_clk", kFrequency),
-    p2_out("secd_wdg_busclk", kFrequency),
-    p2_out("gpio_ctrl_clk", kFrequency),
-    p2_out("hsi2c_clk", kFrequency),
-    p2_out("hsi2c_sys_clk", kFrequency),
-    p2_out("pclk_apb_gp_bus_1_ctrl", kFrequency),
-    p2_out("pclk_pwl_ctrl", kFrequency),
-    p2_out("hclk_ahb_gp_bus_1_ctrl", kFrequency),
-    row("gpio_pwltrxd", kSlave, kValue, 1, to("prcmu_p2", "gpio_pwltrxd")),
-    row("a53standbywfe", kSlave, kSignal, 4, to("prcmu_p2", "a53standbywfe")),
-    row("a53standbywfi", kSlave, kSignal, 4, to("prcmu_p2", "a53standbywfi")),
-    row("power", kSlave, PortProto::Voltage, 1, to("M4_HUB", "power"), to("prcmu_p1", "power"),
-        to("prcmu_p2", "power"), to("periph_prcmu", "power")),
-    row("vss_rss_it", kSlave, kSignal, 1),
-    row("vss_rss_err_it", kSlave, kSignal, 1),
-    row("dss_rss_it", kSlave, kSignal, 1),
-    row("dss_rss_err_it", kSlave, kSignal, 1),
-    row("RTT0_intr", kMaster, kSignal, 1, to("periph_prcmu", "RTT0_intr")),
-    row("RTT1_intr", kMaster, kSignal, 1, to("periph_prcmu", "RTT1_intr")),
-    row("RTC_rtcintr", kMaster, kSignal, 1, to("periph_prcmu", "RTC_rtcintr")),
-    row("RTC_rttintr", kMaster, kSignal, 1, to("periph_prcmu", "RTC_rttintr")),
-    row("RTC_rtuintr", kMaster, kSignal, 1, to("periph_prcmu", "RTC_rtuintr")),
+// In publishing order; the top's own pvdg_prcmu_caf, with its behaviour,
+// follows them.  Ports without an inside join are joined by the address map
+// (pvbus_m, export_CAF_registers_m), by the wake-up map (the event inputs of
+// prcmu_p1) or by nothing (remapclear).
+const PassThroughPort kPublishedPorts[] = {
+    published_input("clk_in", PortProto::ClockSignal, 1, inside("M4_HUB", "clk_in")),
+    published_input("pvbus_s", PortProto::PVBus, 1, inside("security", "pvbus_s")),
+    published_input("dma_s", PortProto::PVBus, 1, inside("M4_HUB", "dma_s")),
+    published_output("pvbus_m", PortProto::PVBus, 1),
+    published_output("export_CAF_registers_m", PortProto::PVBus, 1),
+    published_output("export_DDRCTRL_m", PortProto::PVBus, 1, inside("prcmu_p1", "export_DDRCTRL_m")),
+    published_input("m4_irq", PortProto::Signal, 240, inside("M4_HUB", "m4_irq")),
+    published_input("sensoraudio_cm4_sleeping", PortProto::Signal, 1),
+    published_input("sensoraudio_cm4_sleepdeep", PortProto::Signal, 1),
+    published_input("clk_32k", PortProto::ClockSignal, 1, inside("prcmu_p1", "clk_32k"), inside("prcmu_p2", "clk_32k"),
+                    inside("periph_prcmu", "clk_32k")),
+    published_output("remapclear", PortProto::Value, 1),
+    published_output("pend2sass", PortProto::Signal, 8, inside("M4_HUB", "ipc_int_out")),
+    published_output("pend2host", PortProto::Signal, 8, inside("M4_HUB", "ipc_int_out").from_element(8)),
+    published_output("TBM_count", PortProto::Value_64, 1, inside("prcmu_p1", "TBM_count")),
+    published_output("TBM_countv", PortProto::Signal, 1, inside("prcmu_p1", "TBM_countv")),
+    published_output("tbm_it", PortProto::Signal, 8, inside("prcmu_p1", "tbm_it")),
+    published_input("attn_data", PortProto::Value, 1, inside("prcmu_p1", "attn_data")),
+    published_input("attn_req", PortProto::Signal, 1, inside("prcmu_p1", "attn_req")),
+    published_output("attn_ack", PortProto::Signal, 1, inside("prcmu_p1", "attn_ack")),
+    published_output("a53_resetn", PortProto::Signal, 32, inside("prcmu_p2", "a53_resetn")),
+    published_output("ape_resetn", PortProto::Signal, 32, inside("prcmu_p2", "ape_resetn")),
+    published_output("ape2_resetn", PortProto::Signal, 32, inside("prcmu_p2", "ape2_resetn")),
+    published_output("gpio_resetn", PortProto::Signal, 32, inside("prcmu_p2", "gpio_resetn")),
+    published_output("dsi_sw_reset", PortProto::Signal, 32, inside("prcmu_p2", "dsi_sw_reset")),
+    published_output("sec_mbox_it", PortProto::Signal, 4, inside("prcmu_p2", "sec_mbox_it")),
+    published_output("mbox_cpu_it", PortProto::Signal, 8, inside("prcmu_p2", "mbox_cpu_it")),
+    published_output("arm_fiq", PortProto::Signal, 4, inside("prcmu_p2", "arm_fiq")),
+    published_output("arm_irq", PortProto::Signal, 4, inside("prcmu_p2", "arm_irq")),
+    published_output("sem_to_a53_it", PortProto::Signal, 1, inside("prcmu_p2", "it_sem")),
+    published_output("ape_others_ss_sleep", PortProto::Signal, 1, inside("prcmu_p2", "ape_others_ss_sleep")),
+    published_output("ape_others_ss_stdby", PortProto::Signal, 1, inside("prcmu_p2", "ape_others_ss_stdby")),
+    published_output("hwi2c_intr", PortProto::Signal, 1, inside("prcmu_p2", "hwi2c_intr")),
+    published_output("aon_ips_resetn", PortProto::Signal, 32, inside("prcmu_p2", "aon_ips_resetn")),
+    published_output("svid_resetn", PortProto::Signal, 32, inside("prcmu_p2", "svid_resetn")),
+    published_output("aud_sen_resetn", PortProto::Signal, 32, inside("prcmu_p2", "aud_sen_resetn")),
+    published_output("core_fct_resetn", PortProto::Signal, 32, inside("prcmu_p2", "core_fct_resetn")),
+    published_output("core_dbg_resetn", PortProto::Signal, 32, inside("prcmu_p2", "core_dbg_resetn")),
+    published_output("prcmu_resetn", PortProto::Signal, 32, inside("prcmu_p2", "prcmu_resetn")),
+    published_output("non_secure_mem_initn", PortProto::Signal, 32, inside("prcmu_p2", "non_secure_mem_initn")),
+    published_output("ape_softrst", PortProto::Signal, 1, inside("prcmu_p2", "ape_softrst")),
+    published_output("ioctrl_0_alt", PortProto::Value, 7, inside("prcmu_p2", "ioctrl_0_alt").made_from_outside()),
+    published_output("ioctrl_0_intr_out", PortProto::Signal, 1, inside("prcmu_p2", "ioctrl_0_intr_out")),
+    published_input("ioctrl_0_intr_in", PortProto::Signal, 1, inside("prcmu_p2", "ioctrl_0_intr_in").made_from_child()),
+    published_output("swedu_intr", PortProto::Signal, 32, inside("prcmu_p1", "swedu_intr")),
+    published_output("armclkfix", PortProto::Frequency, 1, inside("prcmu_p2", "armclkfix")),
+    published_output("cpu_pmb_clk", PortProto::Frequency, 1, inside("prcmu_p2", "cpu_pmb_clk")),
+    published_output("uart_clk", PortProto::Frequency, 1, inside("prcmu_p2", "uart_clk")),
+    published_output("cam2_clk", PortProto::Frequency, 1, inside("prcmu_p2", "cam2_clk")),
+    published_output("i2c_clk", PortProto::Frequency, 1, inside("prcmu_p2", "i2c_clk")),
+    published_output("gpu_pmb_clk", PortProto::Frequency, 1, inside("prcmu_p2", "gpu_pmb_clk")),
+    published_output("cam1_clk", PortProto::Frequency, 1, inside("prcmu_p2", "cam1_clk")),
+    published_output("per1_clk", PortProto::Frequency, 1, inside("prcmu_p2", "per1_clk")),
+    published_output("per2_clk", PortProto::Frequency, 1, inside("prcmu_p2", "per2_clk")),
+    published_output("per3_clk", PortProto::Frequency, 1, inside("prcmu_p2", "per3_clk")),
+    published_output("secper_clk", PortProto::Frequency, 1, inside("prcmu_p2", "secper_clk")),
+    published_output("dsipll_src_clk", PortProto::Frequency, 1, inside("prcmu_p2", "dsipll_src_clk")),
+    published_output("socatclk", PortProto::Frequency, 1, inside("prcmu_p2", "socatclk")),
+    published_output("mcde_dsilinkclk", PortProto::Frequency, 1, inside("prcmu_p2", "mcde_dsilinkclk")),
+    published_output("dma_clk", PortProto::tlm_frequency, 1, inside("prcmu_p2", "dma_clk")),
+    published_output("icn_highbw_ddr_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_ddr_clk")),
+    published_output("icn_highbw_gpu_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_gpu_clk")),
+    published_output("g1clk", PortProto::Frequency, 1, inside("prcmu_p2", "g1clk")),
+    published_output("icn_lowlat_ddr_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_lowlat_ddr_clk")),
+    published_output("icn_periph_bl_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_periph_bl_clk")),
+    published_output("icn_periph_br_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_periph_br_clk")),
+    published_output("icn_periph_tl_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_periph_tl_clk")),
+    published_output("icn_periph_tr_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_periph_tr_clk")),
+    published_output("icn_highbw_video_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_video_clk")),
+    published_output("usb_ss_clk", PortProto::Frequency, 1, inside("prcmu_p2", "usb_ss_clk")),
+    published_output("apeatbclkslow", PortProto::Frequency, 1, inside("prcmu_p2", "apeatbclkslow")),
+    published_output("icn_highbw_multim1_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_multim1_clk")),
+    published_output("icn_highbw_multim2_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_multim2_clk")),
+    published_output("icn_prog_bl_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_prog_bl_clk")),
+    published_output("icn_prog_br_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_prog_br_clk")),
+    published_output("icn_prog_tl_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_prog_tl_clk")),
+    published_output("icn_prog_tr_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_prog_tr_clk")),
+    published_output("svid_noc_clk", PortProto::Frequency, 1, inside("prcmu_p2", "svid_noc_clk")),
+    published_output("apetraceclkin", PortProto::Frequency, 1, inside("prcmu_p2", "apetraceclkin")),
+    published_output("hva_clk", PortProto::tlm_frequency, 1, inside("prcmu_p2", "hva_clk")),
+    published_output("svid_caspel_clk", PortProto::tlm_frequency, 1, inside("prcmu_p2", "svid_caspel_clk")),
+    published_output("socapbclk", PortProto::Frequency, 1, inside("prcmu_p2", "socapbclk")),
+    published_output("sdmmc1_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sdmmc1_clk")),
+    published_output("sdmmc2_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sdmmc2_clk")),
+    published_output("sdmmc3_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sdmmc3_clk")),
+    published_output("sdmmc4_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sdmmc4_clk")),
+    published_output("sdmmc5_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sdmmc5_clk")),
+    published_output("icn_highbw_dss_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_highbw_dss_clk")),
+    published_output("dsi_txesc_clk", PortProto::Frequency, 1, inside("prcmu_p2", "dsi_txesc_clk")),
+    published_output("icn_prog_dss_clk", PortProto::Frequency, 1, inside("prcmu_p2", "icn_prog_dss_clk")),
+    published_output("pcm_i2s_perclk", PortProto::Frequency, 1, inside("prcmu_p2", "pcm_i2s_perclk")),
+    published_output("display_caspel_clk", PortProto::Frequency, 1, inside("prcmu_p2", "display_caspel_clk")),
+    published_output("img_dsp_clk", PortProto::Frequency, 1, inside("prcmu_p2", "img_dsp_clk")),
+    published_output("gc_ip_clk", PortProto::Frequency, 1, inside("prcmu_p2", "gc_ip_clk")),
+    published_output("gc_ip_clken", PortProto::Signal, 1, inside("prcmu_p2", "gc_ip_clken")),
+    published_output("adss_main_clk", PortProto::Frequency, 1, inside("prcmu_p2", "adss_main_clk")),
+    published_output("sia_clk", PortProto::tlm_frequency, 1, inside("prcmu_p2", "sia_clk")),
+    published_output("sass_low_clk_1", PortProto::Frequency, 1, inside("prcmu_p2", "sass_low_clk_1")),
+    published_output("sass_low_clk_2", PortProto::Frequency, 1, inside("prcmu_p2", "sass_low_clk_2")),
+    published_output("sass_high_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sass_high_clk")),
+    published_output("sass_high_divided_clk", PortProto::Frequency, 1, inside("prcmu_p2", "sass_high_divided_clk")),
+    published_output("audio_low_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_low_clk_sel")),
+    published_output("audio_high_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_high_clk_sel")),
+    published_output("audio_hub_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_hub_clk_sel")),
+    published_output("audio_i2s1_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_i2s1_clk_sel")),
+    published_output("audio_i2s2_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_i2s2_clk_sel")),
+    published_output("audio_i2s3_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_i2s3_clk_sel")),
+    published_output("audio_i2s4_clk_sel", PortProto::Value, 1, inside("prcmu_p2", "audio_i2s4_clk_sel")),
+    published_output("sensor_cs_fclk_sel", PortProto::Value, 1, inside("prcmu_p2", "sensor_cs_fclk_sel")),
+    published_output("sensor_cs_high_sel", PortProto::Value, 1, inside("prcmu_p2", "sensor_cs_high_sel")),
+    published_output("sensor_cs_slow_sel", PortProto::Value, 1, inside("prcmu_p2", "sensor_cs_slow_sel")),
+    published_output("hwi2c_clk", PortProto::Frequency, 1, inside("prcmu_p2", "hwi2c_clk")),
+    published_output("hwi2c_sys_clk", PortProto::Frequency, 1, inside("prcmu_p2", "hwi2c_sys_clk")),
+    published_output("secd_wdg_busclk", PortProto::Frequency, 1, inside("prcmu_p2", "secd_wdg_busclk")),
+    published_output("gpio_ctrl_clk", PortProto::Frequency, 1, inside("prcmu_p2", "gpio_ctrl_clk")),
+    published_output("hsi2c_clk", PortProto::Frequency, 1, inside("prcmu_p2", "hsi2c_clk")),
+    published_output("hsi2c_sys_clk", PortProto::Frequency, 1, inside("prcmu_p2", "hsi2c_sys_clk")),
+    published_output("pclk_apb_gp_bus_1_ctrl", PortProto::Frequency, 1, inside("prcmu_p2", "pclk_apb_gp_bus_1_ctrl")),
+    published_output("pclk_pwl_ctrl", PortProto::Frequency, 1, inside("prcmu_p2", "pclk_pwl_ctrl")),
+    published_output("hclk_ahb_gp_bus_1_ctrl", PortProto::Frequency, 1, inside("prcmu_p2", "hclk_ahb_gp_bus_1_ctrl")),
+    published_input("gpio_pwltrxd", PortProto::Value, 1, inside("prcmu_p2", "gpio_pwltrxd")),
+    published_input("a53standbywfe", PortProto::Signal, 4, inside("prcmu_p2", "a53standbywfe")),
+    published_input("a53standbywfi", PortProto::Signal, 4, inside("prcmu_p2", "a53standbywfi")),
+    published_input("power", PortProto::Voltage, 1, inside("M4_HUB", "power"), inside("prcmu_p1", "power"),
+                    inside("prcmu_p2", "power"), inside("periph_prcmu", "power")),
+    published_input("vss_rss_it", PortProto::Signal, 1),
+    published_input("vss_rss_err_it", PortProto::Signal, 1),
+    published_input("dss_rss_it", PortProto::Signal, 1),
+    published_input("dss_rss_err_it", PortProto::Signal, 1),
+    published_output("RTT0_intr", PortProto::Signal, 1, inside("periph_prcmu", "RTT0_intr")),
+    published_output("RTT1_intr", PortProto::Signal, 1, inside("periph_prcmu", "RTT1_intr")),
+    published_output("RTC_rtcintr", PortProto::Signal, 1, inside("periph_prcmu", "RTC_rtcintr")),
+    published_output("RTC_rttintr", PortProto::Signal, 1, inside("periph_prcmu", "RTC_rttintr")),
+    published_output("RTC_rtuintr", PortProto::Signal, 1, inside("periph_prcmu", "RTC_rtuintr")),
     // The reset output of the watchdog, not its time-out line.
-    row("secd_wdg_timeout", kMaster, kSignal, 1, to("prcmu_p1", "secd_wdg_rstoutn")),
-    row("SCR_R0SIZE", kMaster, kValue, 1, to("periph_prcmu", "SCR_R0SIZE")),
-    row("SCR_R2SIZE", kMaster, kValue, 1, to("periph_prcmu", "SCR_R2SIZE")),
-    row("crypt_key", kMaster, kValue, 1, to("periph_prcmu", "crypt_key", IndexMap::AllOf, 8)),
-    row("dec_prot_ctrl", kMaster, PortProto::TZSwitchControl, 32, to("periph_prcmu", "dec_prot_ctrl")),
-    row("sram_prot_sig", kMaster, kSignal, 4, to("periph_prcmu", "sram_prot_sig")),
-    row("sram_prot_ctrl", kMaster, PortProto::TZSwitchControl, 4, to("periph_prcmu", "sram_prot_ctrl")),
-    own(row("pvdg_prcmu_caf", kSlave, kSignal, 1)),
+    published_output("secd_wdg_timeout", PortProto::Signal, 1, inside("prcmu_p1", "secd_wdg_rstoutn")),
+    published_output("SCR_R0SIZE", PortProto::Value, 1, inside("periph_prcmu", "SCR_R0SIZE")),
+    published_output("SCR_R2SIZE", PortProto::Value, 1, inside("periph_prcmu", "SCR_R2SIZE")),
+    published_output("crypt_key", PortProto::Value, 1, inside("periph_prcmu", "crypt_key").to_each_of(8)),
+    published_output("dec_prot_ctrl", PortProto::TZSwitchControl, 32, inside("periph_prcmu", "dec_prot_ctrl")),
+    published_output("sram_prot_sig", PortProto::Signal, 4, inside("periph_prcmu", "sram_prot_sig")),
+    published_output("sram_prot_ctrl", PortProto::TZSwitchControl, 4, inside("periph_prcmu", "sram_prot_ctrl")),
 };
 const size_t kPublishedPortCount = sizeof kPublishedPorts / sizeof kPublishedPorts[0];
 
@@ -278,24 +228,6 @@ const ConnectionRow kWakeupMap[] = {
     {"", "dss_rss_err_it", 0, "prcmu_p1", "swedu_state", 489, 1},
 };
 const size_t kWakeupMapCount = sizeof kWakeupMap / sizeof kWakeupMap[0];
-
-void append_inside_joins(const PublishedPortRow& row, std::vector<ConnectionRow>& out) {
-  const bool from_outside = (row.direction == sg::PortDirection::Slave) != row.reversed;
-  for (const InsideJoin& j : row.inside) {
-    if (j.child == nullptr) break;
-    for (unsigned i = 0; i < row.count; ++i) {
-      unsigned first = i, count = 1;
-      if (j.map == IndexMap::Offset) first = i + j.n;
-      if (j.map == IndexMap::AllOf) count = j.n;
-      for (unsigned k = first; k < first + count; ++k) {
-        if (from_outside)
-          out.push_back({"", row.name, i, j.child, j.port, k});
-        else
-          out.push_back({j.child, j.port, k, "", row.name, i});
-      }
-    }
-  }
-}
 
 }  // namespace top_tables
 }  // namespace PRCMU_NMS

@@ -56,12 +56,12 @@ void register_decision(pv::RemapRequest& request, pv::RemapDecisionGroup& group)
 
 }  // namespace
 
-uint32_t Component__PRCMU::m4_master_id() const { return ((m4_cid & 0xFu) << 16) | kM4MasterIdBase; }
+uint32_t C::m4_master_id() const { return ((m4_cid & 0xFu) << 16) | kM4MasterIdBase; }
 
 // ---- inputs -----------------------------------------------------------------
 
 // Every call revokes, also when the stored value does not change.
-void Component__PRCMU::follow_protection_line(size_t window, sg::Signal::State state) {
+void C::follow_protection_line(size_t window, sg::Signal::State state) {
   const ProtectedWindow& w = kProtectedWindows[window];
   const uint8_t bit = static_cast<uint8_t>(1u << w.mask_bit);
   if (state == sg::Signal::Set)
@@ -71,20 +71,12 @@ void Component__PRCMU::follow_protection_line(size_t window, sg::Signal::State s
   (this->*w.group).revokeAll();
 }
 
-void Component__PRCMU::abstract_port__tz_swedu__setValue(sg::Signal::State state) {
-  follow_protection_line(kSwedu, state);
-}
-void Component__PRCMU::abstract_port__tz_tcomp__setValue(sg::Signal::State state) {
-  follow_protection_line(kTcomp, state);
-}
-void Component__PRCMU::abstract_port__tz_regs__setValue(sg::Signal::State state) {
-  follow_protection_line(kConfigRegs, state);
-}
-void Component__PRCMU::abstract_port__tz_timer__setValue(sg::Signal::State state) {
-  follow_protection_line(kTimer, state);
-}
+void C::abstract_port__tz_swedu__setValue(sg::Signal::State state) { follow_protection_line(kSwedu, state); }
+void C::abstract_port__tz_tcomp__setValue(sg::Signal::State state) { follow_protection_line(kTcomp, state); }
+void C::abstract_port__tz_regs__setValue(sg::Signal::State state) { follow_protection_line(kConfigRegs, state); }
+void C::abstract_port__tz_timer__setValue(sg::Signal::State state) { follow_protection_line(kTimer, state); }
 
-void Component__PRCMU::abstract_port__m4_cid_val__setValue(uint32_t value) {
+void C::abstract_port__m4_cid_val__setValue(uint32_t value) {
   m4_cid = value;
   m4_cid_decisions.revokeAll();
 }
@@ -92,18 +84,18 @@ void Component__PRCMU::abstract_port__m4_cid_val__setValue(uint32_t value) {
 // The register file's reset drives nothing on m4_cid_val, so the identity it
 // sent before would outlive the register that held it: the top starts again
 // from 0, as at construction, and its stamping mapper forgets what it decided.
-void Component__PRCMU::reset(int level) {
+void C::reset(int level) {
   Skeleton::reset(level);
   m4_cid = 0;
   set_m4_identifier.allBusMapChanging();
 }
 
 // The state carries no meaning: the line says the CAF bank has changed.
-void Component__PRCMU::abstract_port__pvdg_prcmu_caf__setValue(sg::Signal::State) { caf_decisions.revokeAll(); }
+void C::abstract_port__pvdg_prcmu_caf__setValue(sg::Signal::State) { caf_decisions.revokeAll(); }
 
 // ---- decisions --------------------------------------------------------------
 
-unsigned int Component__PRCMU::abstract_port__security_control__remap(pv::RemapRequest& request) {
+unsigned int C::abstract_port__security_control__remap(pv::RemapRequest& request) {
   const uint64_t address = request.getAddress();
   for (const ProtectedWindow& w : kProtectedWindows) {
     if (address < w.first || address > w.last) continue;
@@ -117,7 +109,7 @@ unsigned int Component__PRCMU::abstract_port__security_control__remap(pv::RemapR
   return kPassOn;
 }
 
-unsigned int Component__PRCMU::abstract_port__set_m4_identifier__remap(pv::RemapRequest& request) {
+unsigned int C::abstract_port__set_m4_identifier__remap(pv::RemapRequest& request) {
   register_decision(request, m4_cid_decisions);
   request.getMemoryAttributes().setMasterID(m4_master_id());
   return kPassOn;
@@ -125,7 +117,7 @@ unsigned int Component__PRCMU::abstract_port__set_m4_identifier__remap(pv::Remap
 
 // The bank belongs to the platform and may be missing or incomplete; such an
 // access is refused with a warning rather than judged by stand-in values.
-unsigned int Component__PRCMU::abstract_port__AHB_CAF_FILTER__remap(pv::RemapRequest& request) {
+unsigned int C::abstract_port__AHB_CAF_FILTER__remap(pv::RemapRequest& request) {
   register_decision(request, caf_decisions);
   const uint64_t address = request.getAddress();
   const bool read = request.isRead();

@@ -17,35 +17,9 @@ namespace top_tables {
 
 // ---- published ports --------------------------------------------------------
 
-// How the elements of a published port meet the elements of a child's port.
-enum class IndexMap {
-  Same,    // element i to element i
-  Offset,  // element i to element i + n
-  AllOf,   // the single element to elements 0 .. n-1
-};
-
-struct InsideJoin {
-  const char* child = nullptr;  // nullptr ends the list
-  const char* port = nullptr;
-  IndexMap map = IndexMap::Same;
-  unsigned n = 0;
-};
-
-struct PublishedPortRow : OwnedPort {
-  InsideJoin inside[4];
-  // The connection is made from the published port's side although the
-  // published port is a master (or from the child's side for a slave).
-  bool reversed = false;
-  // The port is the top's own member with a behaviour (pvdg_prcmu_caf).
-  bool own = false;
-};
-
-// The joins of one published row as connection rows: the published side is
-// the source for an input (slave) and the child's side for an output
-// (master), unless the row says otherwise.
-void append_inside_joins(const PublishedPortRow& row, std::vector<ConnectionRow>& out);
-
-extern const PublishedPortRow kPublishedPorts[];
+// The pass-through ports in publishing order, with the child ports each one
+// passes through to.
+extern const PassThroughPort kPublishedPorts[];
 extern const size_t kPublishedPortCount;
 
 // ---- connections between children, and the one-to-one maps onto an input

@@ -6,59 +6,34 @@ namespace {
 
 using C = Component__SWEDU;
 using O = C::Offset;
-
-// What a register row does besides being read.
-enum Hook : int {
-  kGroupWord = 0,     // a group of four on a stored word: store, within the group's bits
-  kSetLevels = 1,     // 0x40: every input takes its bit of the value
-  kSetOnes = 2,       // 0x44: the inputs whose bits are 1 go to 1
-  kSetZeros = 3,      // 0x48: the inputs whose bits are 0 go to 0
-  kSetToggles = 4,    // 0x4C: the inputs whose bits are 1 take their inverse level
-  kClearPending = 5,  // 0x5C: pending bits cleared, swedu_intr released
-  kFifoHead = 6,      // 0x70: the queue's head entry
-};
-
-RegisterRow<C> row(uint32_t offset, const char* name, RegAccess access, RegKind kind, int hook) {
-  RegisterRow<C> r;
-  r.offset = offset;
-  r.name = name;
-  r.access = access;
-  r.kind = kind;
-  r.hook = hook;
-  return r;
-}
+using Hook = C::Hook;
 
 }  // namespace
 
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
-    ComponentRows<C> t("SWEDU");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     std::vector<RegisterRow<C>>& regs = t.registers;
-    append_rows(regs, group_of_four<C>(O::SWEDU_CONFIG, "SWEDU_CONFIG", word<&C::SWEDU_CONFIG>(), 0, 0x3));
+    append_rows(regs, group_of_four<C>(O::SWEDU_CONFIG, "SWEDU_CONFIG", word<&C::SWEDU_CONFIG>(), 0).with_mask(0x3));
     append_rows(regs, group_of_four<C>(O::SWEDU_MASK, "SWEDU_MASK", word<&C::SWEDU_MASK>(), 0xFFFFFFFFu));
     append_rows(regs, group_of_four<C>(O::SWEDU_ETYPE, "SWEDU_ETYPE", word<&C::SWEDU_ETYPE>(), 0xFFFFFFFFu));
     append_rows(regs, group_of_four<C>(O::SWEDU_CTYPE, "SWEDU_CTYPE", word<&C::SWEDU_CTYPE>(), 0xFFFFFFFFu));
     // The SET group drives the inputs; its word is the input levels after the write.
-    RegisterRow<C> set = row(O::SWEDU_SET, "SWEDU_SET", RegAccess::RW, RegKind::Word, kSetLevels);
-    set.word = word<&C::SWEDU_SET>();
-    regs.push_back(set);
-    regs.push_back(row(O::SWEDU_SET + 0x4, "SWEDU_SET", RegAccess::WO, RegKind::Strobe, kSetOnes));
-    regs.push_back(row(O::SWEDU_SET + 0x8, "SWEDU_SET", RegAccess::WO, RegKind::Strobe, kSetZeros));
-    regs.push_back(row(O::SWEDU_SET + 0xC, "SWEDU_SET", RegAccess::WO, RegKind::Strobe, kSetToggles));
+    regs.push_back(word_row(O::SWEDU_SET, "SWEDU_SET", 0, word<&C::SWEDU_SET>()).with_hook(Hook::SetLevels));
+    regs.push_back(strobe_row<C>(O::SWEDU_SET + 0x4, "SWEDU_SET").with_hook(Hook::SetOnes));
+    regs.push_back(strobe_row<C>(O::SWEDU_SET + 0x8, "SWEDU_SET").with_hook(Hook::SetZeros));
+    regs.push_back(strobe_row<C>(O::SWEDU_SET + 0xC, "SWEDU_SET").with_hook(Hook::SetToggles));
     // A write command: its word is set only by the reset, and a bus read does
     // not return it.
-    RegisterRow<C> clear = row(O::SWEDU_CLEAR, "SWEDU_CLEAR", RegAccess::WO, RegKind::Word, kClearPending);
-    clear.word = word<&C::SWEDU_CLEAR>();
-    regs.push_back(clear);
+    regs.push_back(
+        word_row(O::SWEDU_CLEAR, "SWEDU_CLEAR", 0, word<&C::SWEDU_CLEAR>()).write_only().with_hook(Hook::ClearPending));
     append_rows(regs, group_of_four<C>(O::SWEDU_POLARITY, "SWEDU_POLARITY", word<&C::SWEDU_POLARITY>(), 0xFFFFFFFFu));
-    regs.push_back(row(O::SWEDU_FIFO_HEAD, "SWEDU_FIFO_HEAD", RegAccess::RO, RegKind::Strobe, kFifoHead));
-    RegisterRow<C> pending = row(O::SWEDU_PENDING, "SWEDU_PENDING", RegAccess::RO, RegKind::Alias, kGroupWord);
-    pending.target = word<&C::pending>();
-    regs.push_back(pending);
-    RegisterRow<C> level = row(O::SWEDU_LEVEL, "SWEDU_LEVEL", RegAccess::RO, RegKind::Alias, kGroupWord);
-    level.target = word<&C::input_level>();
-    regs.push_back(level);
+    // No word: a read asks the queue.
+    regs.push_back(strobe_row<C>(O::SWEDU_FIFO_HEAD, "SWEDU_FIFO_HEAD").read_only().with_hook(Hook::FifoHead));
+    // Words that no reset touches, read only on the bus.
+    regs.push_back(alias_row(O::SWEDU_PENDING, "SWEDU_PENDING", RegKind::Alias, word<&C::pending>()).read_only());
+    regs.push_back(alias_row(O::SWEDU_LEVEL, "SWEDU_LEVEL", RegKind::Alias, word<&C::input_level>()).read_only());
 
     using P = Ports<C>;
     t.ports = {
@@ -115,8 +90,8 @@ uint32_t C::fifo_head() const { return queue_count != 0 ? queue[queue_head] : 0u
 
 uint32_t C::registerRead(uint64_t offset) {
   const Row* r = row_for_read(offset);
-  uint32_t value = kUnlisted;
-  if (r != nullptr) value = r->hook == kFifoHead ? fifo_head() : load(*r);
+  uint32_t value = kNoRegisterRead;
+  if (r != nullptr) value = r->hook == Hook::FifoHead ? fifo_head() : load(*r);
   if (tracing()) trace_register_read(getInstancePath().c_str(), value, offset);
   return value;
 }
@@ -126,36 +101,36 @@ void C::registerWrite(uint64_t offset, uint32_t value) {
   const Row* r = row_for_write(offset);
   if (r == nullptr) return;
   switch (r->hook) {
-    case kGroupWord:
+    case Hook::None:
       store(*r, value);
       r->accessed_word().of(*this) &= r->mask;  // SWEDU_CONFIG keeps its two bits whatever the alias
       break;
-    case kSetLevels:
+    case Hook::SetLevels:
       for (uint32_t i = 0; i < kInputs; ++i) setState(i, ((value >> i) & 1u) != 0);
       SWEDU_SET = input_level;
       break;
-    case kSetOnes:
+    case Hook::SetOnes:
       for (uint32_t i = 0; i < kInputs; ++i)
         if (((value >> i) & 1u) != 0) setState(i, true);
       SWEDU_SET = input_level;
       break;
-    case kSetZeros:
+    case Hook::SetZeros:
       // The inputs whose bits are 0 go to 0: the levels are ANDed with the value.
       for (uint32_t i = 0; i < kInputs; ++i)
         if (((value >> i) & 1u) == 0) setState(i, false);
       SWEDU_SET = input_level;
       break;
-    case kSetToggles:
+    case Hook::SetToggles:
       for (uint32_t i = 0; i < kInputs; ++i)
         if (((value >> i) & 1u) != 0) setState(i, ((input_level >> i) & 1u) == 0);
       SWEDU_SET = input_level;
       break;
-    case kClearPending:
+    case Hook::ClearPending:
       pending &= ~value;
       // Driven whether or not a receiver is bound.
       swedu_intr.setValue(sg::Signal::Clear);
       break;
-    default:
+    case Hook::FifoHead:  // read only
       break;
   }
 }

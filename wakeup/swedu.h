@@ -36,13 +36,24 @@ class Component__SWEDU : public RegisterDevice<Component__SWEDU> {
     static constexpr uint32_t SWEDU_PENDING = 0x80;
     static constexpr uint32_t SWEDU_LEVEL = 0x90;
   };
-  // What an offset that names no register reads.
-  static constexpr uint32_t kUnlisted = 0xDEADBEEFu;
+  // What a read at an offset without a register returns.
+  static constexpr uint32_t kNoRegisterRead = 0xDEADBEEFu;
   static constexpr unsigned kInputs = 32;
   // The queue's storage, which is also the wrap limit of its tail, and its
   // capacity from init on.
   static constexpr uint32_t kQueueStorage = 1024;
   static constexpr uint32_t kQueueCapacityFromInit = 32;
+
+  // What a register row does besides being read.
+  enum class Hook : uint8_t {
+    None,          // a stored word: a write stores, within the row's bits
+    SetLevels,     // 0x40: every input takes its bit of the value
+    SetOnes,       // 0x44: the inputs whose bits are 1 go to 1
+    SetZeros,      // 0x48: the inputs whose bits are 0 go to 0
+    SetToggles,    // 0x4C: the inputs whose bits are 1 take their inverse level
+    ClearPending,  // 0x5C: pending bits cleared, swedu_intr released
+    FifoHead,      // 0x70: a read gives the queue's head entry
+  };
 
   // Parameter: its low 32 bits; non-zero turns the traces on.
   int32_t verbose = 0;

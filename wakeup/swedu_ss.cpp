@@ -9,6 +9,7 @@ namespace PRCMU_NMS {
 namespace {
 
 using C = Component__SWEDU_SS;
+using Unit = Component__SWEDU;
 
 // Instance name of unit n, as the catalogue lists the children.
 const char* unit_name(unsigned n) {
@@ -22,7 +23,7 @@ const char* unit_name(unsigned n) {
 
 // A missing unit answers as a unit answers an offset that names no register.
 pv::Tx_Result no_unit_read(pv::ReadTransaction& tx) {
-  lanes::put_word(tx, Component__SWEDU::kUnlisted, lanes::offset_of(tx));
+  lanes::put_word(tx, Unit::kNoRegisterRead, lanes::offset_of(tx));
   return pv::Tx_Result::Done;
 }
 
@@ -31,17 +32,17 @@ pv::Tx_Result no_unit_read(pv::ReadTransaction& tx) {
 const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     using P = Ports<C>;
-    ComponentRows<C> t("SWEDU_SS");
+    ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}};
     t.ports = {
         P::slave<&C::pvbus_s>("pvbus_s"),
-        P::owned("swedu_state", sg::PortDirection::Slave, PortProto::Signal, kUnits * Component__SWEDU::kInputs),
+        P::owned("swedu_state", sg::PortDirection::Slave, PortProto::Signal, kUnits * Unit::kInputs),
         P::owned("swedu_intr", sg::PortDirection::Master, PortProto::Signal, kUnits),
         P::device<&C::device>(),
     };
+    // Unit n takes the block's inputs 32n to 32n + 31 and drives its output n.
     for (unsigned n = 0; n < kUnits; ++n)
-      t.connections.push_back({"", "swedu_state", n * Component__SWEDU::kInputs, unit_name(n), "state", 0,
-                               Component__SWEDU::kInputs});
+      t.connections.push_back({"", "swedu_state", n * Unit::kInputs, unit_name(n), "state", 0, Unit::kInputs});
     for (unsigned n = 0; n < kUnits; ++n) t.connections.push_back({unit_name(n), "swedu_intr", 0, "", "swedu_intr", n});
     append_rows(t.connections, bus_slave_joins("busslave"));
     t.connect_ports = &C::connect_ports;

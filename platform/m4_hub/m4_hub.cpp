@@ -90,17 +90,14 @@ class M4Hub final : public SystemGenComponent, public M4HubProbe {
     add(dma_decoder_);
     add(own_window_);
 
-    // Inputs.
-    power.setValue.bind([this](uint32_t mv) { power_.take(mv); });
-    clk_in.setRate.bind([this](uint64_t num, uint64_t den) {
-      clk_.take(num);
-      clock_rate_.num = num;
-      clock_rate_.den = den;
-    });
-    TBM_count.setValue.bind([this](uint64_t v) { tbm_count_.take(v); });
-    TBM_countv.setValue.bind([this](sg::Signal::State s) { tbm_countv_.take(s); });
-    po_reset_n.setValue.bind([this](sg::Signal::State s) { po_reset_n_.take(s); });
-    sys_reset_n.setValue.bind([this](sg::Signal::State s) { sys_reset_n_.take(s); });
+    // Inputs, as member behaviours: the time base drives TBM_count and
+    // TBM_countv at every tick of its primary clock.
+    power.setValue.bind<&M4Hub::take_power>(this);
+    clk_in.setRate.bind<&M4Hub::take_clk_in>(this);
+    TBM_count.setValue.bind<&M4Hub::take_tbm_count>(this);
+    TBM_countv.setValue.bind<&M4Hub::take_tbm_countv>(this);
+    po_reset_n.setValue.bind<&M4Hub::take_po_reset_n>(this);
+    sys_reset_n.setValue.bind<&M4Hub::take_sys_reset_n>(this);
     for (unsigned i = 0; i < kIrqCount; ++i)
       m4_irq[i].setValue.bind([this, i](sg::Signal::State s) { irq_[i].take(s); });
     own_device_.read.bind(this, &M4Hub::own_read);
@@ -180,6 +177,17 @@ class M4Hub final : public SystemGenComponent, public M4HubProbe {
   sg::ClockRate clockRate() const override { return clock_rate_; }
 
  private:
+  void take_power(uint32_t mv) { power_.take(mv); }
+  void take_clk_in(uint64_t num, uint64_t den) {
+    clk_.take(num);
+    clock_rate_.num = num;
+    clock_rate_.den = den;
+  }
+  void take_tbm_count(uint64_t v) { tbm_count_.take(v); }
+  void take_tbm_countv(sg::Signal::State s) { tbm_countv_.take(s); }
+  void take_po_reset_n(sg::Signal::State s) { po_reset_n_.take(s); }
+  void take_sys_reset_n(sg::Signal::State s) { sys_reset_n_.take(s); }
+
   void map(sg::PVBusDecoder* decoder, const Window& w, sg::Port& target) {
     sg::Port* out = decoder->mapRange(w.first, w.last, w.target_first, w.target_last);
     if (out != nullptr) out->connectTo(target);

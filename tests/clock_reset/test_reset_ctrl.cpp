@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clock_reset/prcmu_reset_ctrl.h"
+#include "model/factories.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "catalogue/factories.h"
 #include "common/device_state_wr.h"
+#include "model/factories.h"
 #include "platform/ip_state.h"
 #include "platform/sg_diag.h"
 #include "tests/support/harness.h"

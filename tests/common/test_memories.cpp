@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
 #include "common/ram_device.h"
 #include "common/ramdevice_fm.h"
+#include "model/factories.h"
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"
 #include "platform/tlm_message.h"

@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/factories.h"
+#include "catalogue/component_factory.h"
 #include "common/device_state_wr.h"
 #include "common/port_spy.h"
 #include "common/ram_device.h"
 #include "common/ramdevice_fm.h"
 #include "common/stub_fm.h"
 #include "common/tz_switch.h"
+#include "model/factories.h"
 
 namespace PRCMU_NMS {
 namespace {

@@ -19,9 +19,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "catalogue/factories.h"
 #include "common/device_state_wr.h"
 #include "common/port_spy.h"
+#include "model/factories.h"
 
 namespace PRCMU_NMS {
 namespace {

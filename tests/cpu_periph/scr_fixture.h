@@ -15,6 +15,7 @@
 namespace cpu_periph_test {
 
 using PRCMU_NMS::Component__SCR;
+using O = Component__SCR::Offset;
 
 class ScrTest : public testing::Test {
  protected:

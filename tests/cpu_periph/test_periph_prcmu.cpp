@@ -9,7 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/components.h"
+#include "common/ram_device.h"
+#include "common/tz_switch.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "cpu_periph/rtt.h"
+#include "cpu_periph/scr.h"
+#include "model/factories.h"
 #include "tests/cpu_periph/cpu_periph_fixture.h"
 #include "tests/support/harness.h"
 

@@ -20,7 +20,7 @@ namespace {
 using harness::kClear;
 using harness::kSet;
 using PRCMU_NMS::Component__RTT;
-using T = Component__RTT;
+using O = Component__RTT::Offset;
 
 class RttTest : public testing::Test {
  protected:
@@ -57,12 +57,12 @@ TEST_F(RttTest, ResetValuesFollowTheInitParameter) {
   for (const Case& k : {Case{"2", 2}, Case{"0", 0}, Case{"7", 3}, Case{"0x100000001", 1}}) {
     SCOPED_TRACE(k.cr_init);
     make(k.cr_init);
-    EXPECT_EQ(read(T::kRTT_CR), k.cr);
-    EXPECT_EQ(read(T::kRTT_CTCR), 0x1FFFu);
-    EXPECT_EQ(read(T::kRTT_LR), 0xFFFFFFFFu);
+    EXPECT_EQ(read(O::RTT_CR), k.cr);
+    EXPECT_EQ(read(O::RTT_CTCR), 0x1FFFu);
+    EXPECT_EQ(read(O::RTT_LR), 0xFFFFFFFFu);
     run_ns(10000);
-    EXPECT_EQ(read(T::kRTT_DR), 0u);  // not counting
-    EXPECT_EQ(read(T::kRTT_RIS), 0u);
+    EXPECT_EQ(read(O::RTT_DR), 0u);  // not counting
+    EXPECT_EQ(read(O::RTT_RIS), 0u);
   }
   const uint32_t ids[] = {0x31, 0x00, 0x18, 0x00, 0x0D, 0xF0, 0x05, 0xB1};
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(read(0xFE0 + 4 * i), ids[i]) << i;
@@ -71,87 +71,87 @@ TEST_F(RttTest, ResetValuesFollowTheInitParameter) {
 }
 
 TEST_F(RttTest, PeriodicCountingAndTheInterrupt) {
-  write(T::kRTT_CTCR, 0);
-  write(T::kRTT_IMSC, 1);
-  write(T::kRTT_LR, 10);
-  EXPECT_EQ(read(T::kRTT_CR), 6u);  // enabled and running
+  write(O::RTT_CTCR, 0);
+  write(O::RTT_IMSC, 1);
+  write(O::RTT_LR, 10);
+  EXPECT_EQ(read(O::RTT_CR), 6u);  // enabled and running
   EXPECT_EQ(view_read(t().cadi(), "RTT_CR"), 2u);
   run_ns(5500);
-  EXPECT_EQ(read(T::kRTT_DR), 5u);
-  EXPECT_EQ(read(T::kRTT_RIS), 0u);
+  EXPECT_EQ(read(O::RTT_DR), 5u);
+  EXPECT_EQ(read(O::RTT_RIS), 0u);
   run_ns(5000);  // the expiry after 10 ticks, and a new period of 10
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
-  EXPECT_EQ(read(T::kRTT_MIS), 1u);
-  EXPECT_EQ(read(T::kRTT_DR), 10u);
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
+  EXPECT_EQ(read(O::RTT_MIS), 1u);
+  EXPECT_EQ(read(O::RTT_DR), 10u);
   EXPECT_EQ(intr.values("intr"), std::vector<uint64_t>{kSet});
   run_ns(20000);
   EXPECT_EQ(intr.values("intr").size(), 1u);  // signalled on a change only
   // A new load restarts the count at once.
-  write(T::kRTT_LR, 4);
+  write(O::RTT_LR, 4);
   run_ns(2000);
-  EXPECT_EQ(read(T::kRTT_DR), 2u);
+  EXPECT_EQ(read(O::RTT_DR), 2u);
   // The mask and the clear.
-  write(T::kRTT_IMSC, 0);
-  write(T::kRTT_IMSC, 1);
-  write(T::kRTT_ICR, 0);  // clears nothing
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
-  write(T::kRTT_ICR, 5);
-  EXPECT_EQ(read(T::kRTT_RIS), 0u);
+  write(O::RTT_IMSC, 0);
+  write(O::RTT_IMSC, 1);
+  write(O::RTT_ICR, 0);  // clears nothing
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
+  write(O::RTT_ICR, 5);
+  EXPECT_EQ(read(O::RTT_RIS), 0u);
   EXPECT_EQ(intr.values("intr"), (std::vector<uint64_t>{kSet, kClear, kSet, kClear}));
 }
 
 TEST_F(RttTest, OneShotStopsAfterItsExpiry) {
-  write(T::kRTT_CTCR, 0);
-  write(T::kRTT_LR, 10);  // periodic start, replaced at once
-  write(T::kRTT_CR, 0xF);
-  EXPECT_EQ(read(T::kRTT_CR), 0xFu);
+  write(O::RTT_CTCR, 0);
+  write(O::RTT_LR, 10);  // periodic start, replaced at once
+  write(O::RTT_CR, 0xF);
+  EXPECT_EQ(read(O::RTT_CR), 0xFu);
   run_ns(10500);
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
-  EXPECT_EQ(read(T::kRTT_CR), 1u);  // enable and bit 3 cleared, stopped
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
+  EXPECT_EQ(read(O::RTT_CR), 1u);  // enable and bit 3 cleared, stopped
   run_ns(20000);
-  EXPECT_EQ(read(T::kRTT_DR), 0u);
-  write(T::kRTT_ICR, 1);
-  write(T::kRTT_LR, 5);  // starts it again, one-shot
-  EXPECT_EQ(read(T::kRTT_CR), 7u);
+  EXPECT_EQ(read(O::RTT_DR), 0u);
+  write(O::RTT_ICR, 1);
+  write(O::RTT_LR, 5);  // starts it again, one-shot
+  EXPECT_EQ(read(O::RTT_CR), 7u);
   run_ns(5500);
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
-  EXPECT_EQ(read(T::kRTT_CR), 1u);
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
+  EXPECT_EQ(read(O::RTT_CR), 1u);
 }
 
 TEST_F(RttTest, TheDividerIsFixedWhileTheTimerRuns) {
-  write(T::kRTT_CTCR, 0);
-  write(T::kRTT_LR, 10);
+  write(O::RTT_CTCR, 0);
+  write(O::RTT_LR, 10);
   {
     harness::ExitLevel level(1);
-    write(T::kRTT_CTCR, 1);
+    write(O::RTT_CTCR, 1);
   }
   EXPECT_EQ(messages.take(), std::vector<std::string>{"W1 RTT: try to write in RTT_CTCR while timer is enable\n"});
   EXPECT_EQ(stops.count, 1u);
-  EXPECT_EQ(read(T::kRTT_CTCR), 0u);
+  EXPECT_EQ(read(O::RTT_CTCR), 0u);
   // Stopped, it takes the write and divides by 2.
-  write(T::kRTT_CR, 0);
-  write(T::kRTT_CTCR, 1);
-  write(T::kRTT_LR, 10);
+  write(O::RTT_CR, 0);
+  write(O::RTT_CTCR, 1);
+  write(O::RTT_LR, 10);
   run_ns(15000);
-  EXPECT_EQ(read(T::kRTT_RIS), 0u);
+  EXPECT_EQ(read(O::RTT_RIS), 0u);
   run_ns(5500);
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
   EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(RttTest, WithoutAClockNothingFires) {
   clock.set(0);
-  write(T::kRTT_CTCR, 0);
-  write(T::kRTT_LR, 10);
+  write(O::RTT_CTCR, 0);
+  write(O::RTT_LR, 10);
   run_ns(100000);
-  EXPECT_EQ(read(T::kRTT_RIS), 0u);
-  EXPECT_EQ(read(T::kRTT_DR), 10u);
-  EXPECT_EQ(read(T::kRTT_CR), 6u);  // still set, waiting for a clock
+  EXPECT_EQ(read(O::RTT_RIS), 0u);
+  EXPECT_EQ(read(O::RTT_DR), 10u);
+  EXPECT_EQ(read(O::RTT_CR), 6u);  // still set, waiting for a clock
 }
 
 TEST_F(RttTest, TheLargestDividerValueDividesByTheLargestDivisor) {
   const uint64_t errors = sg::error_count();
-  write(T::kRTT_CTCR, 0xFFFFFFFF);
+  write(O::RTT_CTCR, 0xFFFFFFFF);
   auto* divider = dynamic_cast<sg::ClockDivider*>(t().child("clk_divider"));
   ASSERT_NE(divider, nullptr);
   EXPECT_EQ(divider->outputRate(), (sg::ClockRate{200000, 858993459}));  // 1 MHz / 4294967295
@@ -162,18 +162,18 @@ TEST_F(RttTest, OnlyAWorkingPeripheralServesTheBus) {
   IpState::DeviceState::force_for_tests(0, -1);
   traces.clear();
   bus.fill = 0xEEEEEEEEEEEEEEEEull;
-  const harness::Answer a = bus.read(T::kRTT_CTCR);
+  const harness::Answer a = bus.read(O::RTT_CTCR);
   EXPECT_EQ(a.result, 1u);
   EXPECT_EQ(a.data, 0xEEEEEEEE00000000ull);
-  EXPECT_EQ(bus.write(T::kRTT_CR, 3).result, 1u);
+  EXPECT_EQ(bus.write(O::RTT_CR, 3).result, 1u);
   EXPECT_EQ(t().RTT_CR, 0u);
   EXPECT_TRUE(traces.texts_of(rtt->get()).empty());  // the note is verbose only
   // A debugger's write still starts the timer.
-  EXPECT_EQ(bus.debug_write(T::kRTT_LR, 5).result, 1u);
-  EXPECT_EQ(bus.debug_read(T::kRTT_CR).data & 0xFFFFFFFF, 6u);
+  EXPECT_EQ(bus.debug_write(O::RTT_LR, 5).result, 1u);
+  EXPECT_EQ(bus.debug_read(O::RTT_CR).data & 0xFFFFFFFF, 6u);
   t().verbose = true;
   traces.clear();
-  bus.read(T::kRTT_CTCR);
+  bus.read(O::RTT_CTCR);
   EXPECT_EQ(traces.texts_of(rtt->get()), std::vector<std::string>{"RTT: not enable\n"});
   IpState::DeviceState::force_for_tests(-1, -1);
 }
@@ -182,27 +182,27 @@ TEST_F(RttTest, AResetFromIpStateKeepsTheRegistersAndTheLastSignalledStatus) {
   make("2");
   PRCMU_NMS::PRCMU__Signal resetn;
   ASSERT_TRUE(resetn.connectTo(rtt->port("ip_resetn")));
-  write(T::kRTT_CTCR, 0);
-  write(T::kRTT_IMSC, 1);
-  write(T::kRTT_LR, 5);
+  write(O::RTT_CTCR, 0);
+  write(O::RTT_IMSC, 1);
+  write(O::RTT_LR, 5);
   run_ns(5500);
   ASSERT_EQ(intr.values("intr"), std::vector<uint64_t>{kSet});
   // The reset input asserted and released again: one doreset.
   resetn.setValue(sg::Signal::Set);
   resetn.setValue(sg::Signal::Clear);
   EXPECT_EQ(intr.values("intr"), (std::vector<uint64_t>{kSet, kClear}));
-  EXPECT_EQ(read(T::kRTT_CR), 2u);  // from rtt_cr_init, and stopped
-  EXPECT_EQ(read(T::kRTT_LR), 5u);
-  EXPECT_EQ(read(T::kRTT_CTCR), 0u);
-  EXPECT_EQ(read(T::kRTT_IMSC), 1u);
-  EXPECT_EQ(read(T::kRTT_RIS), 1u);
+  EXPECT_EQ(read(O::RTT_CR), 2u);  // from rtt_cr_init, and stopped
+  EXPECT_EQ(read(O::RTT_LR), 5u);
+  EXPECT_EQ(read(O::RTT_CTCR), 0u);
+  EXPECT_EQ(read(O::RTT_IMSC), 1u);
+  EXPECT_EQ(read(O::RTT_RIS), 1u);
   run_ns(10000);
-  EXPECT_EQ(read(T::kRTT_DR), 0u);
+  EXPECT_EQ(read(O::RTT_DR), 0u);
   // The status it last signalled is the pending one: a new expiry is no change.
-  write(T::kRTT_LR, 5);
+  write(O::RTT_LR, 5);
   run_ns(5500);
   EXPECT_EQ(intr.values("intr").size(), 2u);
-  write(T::kRTT_ICR, 1);
+  write(O::RTT_ICR, 1);
   run_ns(5000);
   EXPECT_EQ(intr.values("intr"), (std::vector<uint64_t>{kSet, kClear, kClear, kSet}));
 }
@@ -216,15 +216,15 @@ TEST_F(RttTest, OffsetsWithoutARegisterWarnAndNeverAbort) {
     const char* warning;
   };
   const Case cases[] = {
-      {false, T::kRTT_ICR, 32, 0xEEEEEEEE000000FFull, "W1 RTT: R bits @0x10\n"},
+      {false, O::RTT_ICR, 32, 0xEEEEEEEE000000FFull, "W1 RTT: R bits @0x10\n"},
       {false, 0x01, 8, 0xEEEEEEEEEEEEEE00ull, "W1 RTT: R bits @0x1\n"},
       {false, 0x88, 32, 0xEEEEEEEE000000FFull, "W1 RTT: R bits @0x88\n"},
-      {false, T::kRTT_CTCR, 64, 0x1FFFull, nullptr},
+      {false, O::RTT_CTCR, 64, 0x1FFFull, nullptr},
       {true, 0xFE0, 32, 0, "W1 RTT: W @0xfe0 0x1\n"},
       {true, 0x02, 16, 0, "W1 RTT: W @0x2 0x1\n"},
-      {true, T::kRTT_RIS, 32, 0, nullptr},
-      {true, T::kRTT_MIS, 32, 0, nullptr},
-      {true, T::kRTT_DR, 32, 0, nullptr},
+      {true, O::RTT_RIS, 32, 0, nullptr},
+      {true, O::RTT_MIS, 32, 0, nullptr},
+      {true, O::RTT_DR, 32, 0, nullptr},
   };
   bus.fill = 0xEEEEEEEEEEEEEEEEull;
   for (unsigned level : {0u, 2u, 1u}) {
@@ -241,8 +241,8 @@ TEST_F(RttTest, OffsetsWithoutARegisterWarnAndNeverAbort) {
       EXPECT_EQ(stops.count, level == 1 && k.warning ? 1u : 0u);
     }
   }
-  EXPECT_EQ(read(T::kRTT_RIS), 0u);
-  EXPECT_EQ(read(T::kRTT_MIS), 0u);
+  EXPECT_EQ(read(O::RTT_RIS), 0u);
+  EXPECT_EQ(read(O::RTT_MIS), 0u);
   EXPECT_EQ(view_read(t().cadi(), "RTT_DR"), 0xFFFFFFFFu);
 }
 

@@ -178,8 +178,8 @@ TEST_F(ScrFuseFile, FuseWordEightGivesStatusAndControlBits) {
   }
   // Through the file and the reset.
   make(word_lines(8) + "0x01000000\n");
-  EXPECT_EQ(read(Component__SCR::kSECR_SR), 0x10000000u);
-  EXPECT_EQ(read(Component__SCR::kSECR_CR), 0x1007FF3Fu);
+  EXPECT_EQ(read(O::SECR_SR), 0x10000000u);
+  EXPECT_EQ(read(O::SECR_CR), 0x1007FF3Fu);
 }
 
 TEST_F(ScrFuseFile, BusReadsOfFuseWordsFollowTheAuthorisation) {
@@ -206,8 +206,8 @@ TEST_F(ScrFuseFile, BusReadsOfFuseWordsFollowTheAuthorisation) {
     c().fuse_words[60] = k.field60;
     c().fuse_words[61] = k.field61;
     c().fuse_words[62] = k.field62;
-    ASSERT_EQ(write(Component__SCR::kOTP_RD_SLOCK_L, k.slock_l), 1u);
-    ASSERT_EQ(write(Component__SCR::kOTP_RD_SLOCK_H, k.slock_h), 1u);
+    ASSERT_EQ(write(O::OTP_RD_SLOCK_L, k.slock_l), 1u);
+    ASSERT_EQ(write(O::OTP_RD_SLOCK_H, k.slock_h), 1u);
     for (unsigned w : probes) {
       bool refused = false;
       for (unsigned r : k.refused) refused = refused || r == w;

@@ -46,27 +46,27 @@ TEST_F(ScrSecr, WritesStoreTheirMaskedValue) {
     uint32_t offset, value, stored;
   };
   const Case cases[] = {
-      {S::kOTP_RD_SLOCK_EXT_H, 0xFFFFFFFF, 0xFFFFFFFF},
-      {S::kOTP_WR_SLOCK_X, 0x12345678, 0x12345678},
-      {S::kSECR_CR, 0xFFFFFFFF, 0xFD07FF3F},
-      {S::kSECR_CR2, 0xFFFFFFFF, 0x0007FF3F},
-      {S::kSECR_WCR, 0xFFFFFFFF, 0x00000001},
-      {S::kSECR_SRAMPROT, 0x10, 0x10},
-      {S::kSECR_SPR0, 0xFFFFFFFF, 0xFFFFFFFF},
-      {S::kSECR_SPR1, 0x0, 0x0},
-      {S::kSECR_ROSZ, 0xFFFFFFFF, 0x003FF3FF},
-      {S::kSECR_DECPROT, 0xFFFFFFFF, 0x0007C703},
-      {S::kSECR_KEK_SELECT, 0xFFFFFFFF, 0xFFFFFFFF},
-      {S::kSECR_KEK_REVOKE, 0x5, 0x5},
-      {S::kSECR_TEST_REPORT, 0xFFFFFFFF, 0xFFFFFFFF},
-      {S::kSECR_HW_STATUS, 0xFFFFFFFF, 0xFFFFFFF8},
-      {S::kSECR_GP3, 0xFFFFFFFF, 0xFFFFFFFF},
-      {S::kSECR_DDR_SEC_EN, 0xF, 0x3},
-      {S::kSECR_DDR_ADDR_PROT_EN, 0xF, 0x7},
-      {S::kSECR_DDRA_START_ADDR, 0xFFFFFFFF, 0x7FFFF},
-      {S::kSECR_DDRA_END_ADDR, 0xFFFFFFFF, 0x7FFFF},
-      {S::kSECR_DDRA_RANGE_RID, 0x12345678, 0x5678},
-      {S::kSECR_DDRA_RANGE_WID, 0x12345678, 0x5678},
+      {O::OTP_RD_SLOCK_EXT_H, 0xFFFFFFFF, 0xFFFFFFFF},
+      {O::OTP_WR_SLOCK_X, 0x12345678, 0x12345678},
+      {O::SECR_CR, 0xFFFFFFFF, 0xFD07FF3F},
+      {O::SECR_CR2, 0xFFFFFFFF, 0x0007FF3F},
+      {O::SECR_WCR, 0xFFFFFFFF, 0x00000001},
+      {O::SECR_SRAMPROT, 0x10, 0x10},
+      {O::SECR_SPR0, 0xFFFFFFFF, 0xFFFFFFFF},
+      {O::SECR_SPR1, 0x0, 0x0},
+      {O::SECR_ROSZ, 0xFFFFFFFF, 0x003FF3FF},
+      {O::SECR_DECPROT, 0xFFFFFFFF, 0x0007C703},
+      {O::SECR_KEK_SELECT, 0xFFFFFFFF, 0xFFFFFFFF},
+      {O::SECR_KEK_REVOKE, 0x5, 0x5},
+      {O::SECR_TEST_REPORT, 0xFFFFFFFF, 0xFFFFFFFF},
+      {O::SECR_HW_STATUS, 0xFFFFFFFF, 0xFFFFFFF8},
+      {O::SECR_GP3, 0xFFFFFFFF, 0xFFFFFFFF},
+      {O::SECR_DDR_SEC_EN, 0xF, 0x3},
+      {O::SECR_DDR_ADDR_PROT_EN, 0xF, 0x7},
+      {O::SECR_DDRA_START_ADDR, 0xFFFFFFFF, 0x7FFFF},
+      {O::SECR_DDRA_END_ADDR, 0xFFFFFFFF, 0x7FFFF},
+      {O::SECR_DDRA_RANGE_RID, 0x12345678, 0x5678},
+      {O::SECR_DDRA_RANGE_WID, 0x12345678, 0x5678},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "0x" << k.offset);
@@ -85,7 +85,7 @@ TEST_F(ScrSecr, ParametersAndWideReads) {
   EXPECT_EQ(c().parameter_read_func(0x10000008, &v), 0);
   EXPECT_EQ(v, 0xFFFFFFFF);
   // A 64-bit read carries the register in its low four bytes.
-  EXPECT_EQ(bus.read(S::kSECR_SPR1, 64).data, 0xFFFFFFFFull);
+  EXPECT_EQ(bus.read(O::SECR_SPR1, 64).data, 0xFFFFFFFFull);
 }
 
 TEST_F(ScrSecr, UnboundProtectionOutputsReachThePlatformDiagnostic) {
@@ -94,7 +94,7 @@ TEST_F(ScrSecr, UnboundProtectionOutputsReachThePlatformDiagnostic) {
   EXPECT_EQ(sg::undefined_behaviour_count() - before, 64u);
   scr->control.init();  // four unbound signals
   EXPECT_EQ(sg::undefined_behaviour_count() - before, 68u);
-  write(S::kSECR_SRAMPROT, 0x1);  // the signal only: the unbound control is skipped
+  write(O::SECR_SRAMPROT, 0x1);  // the signal only: the unbound control is skipped
   EXPECT_EQ(sg::undefined_behaviour_count() - before, 69u);
 }
 
@@ -116,9 +116,9 @@ TEST_F(ScrSecr, RefusedAccessesWarnAndFollowTheExitErrorLevel) {
       {false, false, 0x17C, 2, 2, fill, "W10 SCR: component not supported: R 32 bits @0x17c\n", 0},
       {false, true, 0x17C, 0, 1, 0xEEEEEEEE00000000ull, "W10 SCR: component not supported: R 32 bits @0x17c\n", 0},
       {false, true, 0x17C, 2, 2, fill, "W10 SCR: component not supported: R 32 bits @0x17c\n", 0},
-      {true, false, S::kSECR_SR, 0, 1, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x134\n", 0},
-      {true, false, S::kSECR_WDR, 1, 1, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x170\n", 1},
-      {true, false, S::kSECR_CRCF, 2, 2, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x1b8\n", 0},
+      {true, false, O::SECR_SR, 0, 1, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x134\n", 0},
+      {true, false, O::SECR_WDR, 1, 1, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x170\n", 1},
+      {true, false, O::SECR_CRCF, 2, 2, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x1b8\n", 0},
       {true, true, 0x000, 2, 2, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x0\n", 0},
       {true, false, 0x111, 0, 1, 0, "W10 SCR: component not supported: W 32 bits 0x1 @0x111\n", 0},
   };
@@ -148,16 +148,16 @@ TEST_F(ScrSecr, RefusedAccessesWarnAndFollowTheExitErrorLevel) {
 TEST_F(ScrSecr, DecprotRoutesFollowTheChangedBitsAndEveryReset) {
   harness::Recorder rec;
   ASSERT_TRUE(rec.watch(c(), "dec_prot_ctrl"));
-  ASSERT_EQ(write(S::kSECR_DECPROT, 0xFFFFFFFF), 1u);
+  ASSERT_EQ(write(O::SECR_DECPROT, 0xFFFFFFFF), 1u);
   std::vector<Sent> expected;
   for (unsigned i : {0u, 1u, 8u, 9u, 10u, 14u, 15u, 16u, 17u, 18u}) expected.push_back({"dec_prot_ctrl", i, kBoth});
   EXPECT_EQ(rec.take(), expected);
   // The same bits again, or bits outside the mask only: nothing.
-  write(S::kSECR_DECPROT, 0xFFFFFFFF);
-  write(S::kSECR_DECPROT, 0xFFF838FC | 0x0007C703);
+  write(O::SECR_DECPROT, 0xFFFFFFFF);
+  write(O::SECR_DECPROT, 0xFFF838FC | 0x0007C703);
   EXPECT_TRUE(rec.take().empty());
   // Clearing bit 9 acts on entry 9 alone.
-  write(S::kSECR_DECPROT, 0x0007C503);
+  write(O::SECR_DECPROT, 0x0007C503);
   EXPECT_EQ(rec.take(), (std::vector<Sent>{{"dec_prot_ctrl", 9, kSecureToA}, {"dec_prot_ctrl", 9, kNormalIgnored}}));
 
   // Every reset sends all 32 from the register's contents: after the
@@ -182,13 +182,13 @@ TEST_F(ScrSecr, SramprotDrivesSignalsAndTheBoundControls) {
   harness::Recorder rec;
   ASSERT_TRUE(rec.watch(c(), "sram_prot_sig"));
   for (unsigned i : {0u, 1u, 3u}) ASSERT_TRUE(rec.watch_port(scr->port("sram_prot_ctrl", i), "ctrl", i));
-  write(S::kSECR_SRAMPROT, 0x10);  // bits 31 to 4 act on nothing
+  write(O::SECR_SRAMPROT, 0x10);  // bits 31 to 4 act on nothing
   EXPECT_TRUE(rec.take().empty());
-  write(S::kSECR_SRAMPROT, 0x15);
+  write(O::SECR_SRAMPROT, 0x15);
   EXPECT_EQ(rec.take(), (std::vector<Sent>{{"sram_prot_sig", 0, harness::kSet},
                                            {"ctrl", 0, kBoth},
                                            {"sram_prot_sig", 2, harness::kSet}}));  // control 2 is unbound
-  write(S::kSECR_SRAMPROT, 0x10);
+  write(O::SECR_SRAMPROT, 0x10);
   EXPECT_EQ(rec.take(), (std::vector<Sent>{{"sram_prot_sig", 0, harness::kClear},
                                            {"ctrl", 0, kSecureToA},
                                            {"ctrl", 0, kNormalAborted},
@@ -208,8 +208,8 @@ TEST_F(ScrSecr, RegionSizesAtEveryWriteAndReset) {
   harness::Recorder rec;
   ASSERT_TRUE(rec.watch(c(), "SCR_R2SIZE"));
   ASSERT_TRUE(rec.watch(c(), "SCR_R0SIZE"));
-  write(S::kSECR_ROSZ, 0xFFFFFFFF);
-  write(S::kSECR_ROSZ, 0xFFFFFFFF);
+  write(O::SECR_ROSZ, 0xFFFFFFFF);
+  write(O::SECR_ROSZ, 0xFFFFFFFF);
   EXPECT_EQ(rec.take(), (std::vector<Sent>{{"SCR_R2SIZE", 0, 1023}, {"SCR_R0SIZE", 0, 1023},
                                            {"SCR_R2SIZE", 0, 1023}, {"SCR_R0SIZE", 0, 1023}}));
   scr->control.reset(0);
@@ -224,12 +224,12 @@ TEST_F(ScrSecr, DdrProtectionReachesTheControllersBank) {
   const char* whole[] = {"DENALI_CTL_283", "DENALI_CTL_303", "DENALI_CTL_323", "DENALI_CTL_343", "DENALI_CTL_363"};
   auto name = [](const char* what, unsigned n) { return "AXI" + std::to_string(n) + what; };
 
-  write(S::kSECR_DDRA_START_ADDR, 0x7FFFF);
-  write(S::kSECR_DDRA_END_ADDR, 0x12345);
-  write(S::kSECR_DDRA_RANGE_RID, 0x12345678);
-  write(S::kSECR_DDRA_RANGE_WID, 0x9ABCDEF0);
-  write(S::kSECR_DDR_ADDR_PROT_EN, 0xF);
-  write(S::kSECR_DDR_SEC_EN, 1);  // bit 1 clear: nothing sent
+  write(O::SECR_DDRA_START_ADDR, 0x7FFFF);
+  write(O::SECR_DDRA_END_ADDR, 0x12345);
+  write(O::SECR_DDRA_RANGE_RID, 0x12345678);
+  write(O::SECR_DDRA_RANGE_WID, 0x9ABCDEF0);
+  write(O::SECR_DDR_ADDR_PROT_EN, 0xF);
+  write(O::SECR_DDR_SEC_EN, 1);  // bit 1 clear: nothing sent
   for (unsigned n = 0; n < 5; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(field(start[n], name("_START_ADDR_0", n).c_str()), 0x3FFFFu);
@@ -240,10 +240,10 @@ TEST_F(ScrSecr, DdrProtectionReachesTheControllersBank) {
     EXPECT_EQ(static_cast<unsigned long>((*bank)(whole[n])), 0u);
   }
   EXPECT_EQ(field("DENALI_CTL_202", "PORT_ADDR_PROTECTION_EN"), 1u);
-  write(S::kSECR_DDR_SEC_EN, 2);
-  write(S::kSECR_DDR_SEC_EN, 0);  // sends nothing, the bank keeps its words
+  write(O::SECR_DDR_SEC_EN, 2);
+  write(O::SECR_DDR_SEC_EN, 0);  // sends nothing, the bank keeps its words
   for (const char* w : whole) EXPECT_EQ(static_cast<unsigned long>((*bank)(w)), 0xF000F000u) << w;
-  EXPECT_EQ(read(S::kSECR_DDR_SEC_EN), 0u);
+  EXPECT_EQ(read(O::SECR_DDR_SEC_EN), 0u);
   // A reset writes nothing to the bank.
   scr->control.reset(0);
   EXPECT_EQ(field(start[0], "AXI0_START_ADDR_0"), 0x3FFFFu);
@@ -252,25 +252,25 @@ TEST_F(ScrSecr, DdrProtectionReachesTheControllersBank) {
 
 TEST_F(ScrSecr, WithoutADdrBankTheWriteIsStoredAndNotSent) {
   ddr_caf_rbank = nullptr;
-  EXPECT_EQ(write(S::kSECR_DDRA_START_ADDR, 0x7FFFF), 1u);
-  EXPECT_EQ(read(S::kSECR_DDRA_START_ADDR), 0x7FFFFu);
-  write(S::kSECR_DDR_SEC_EN, 1);  // would send nothing anyway
+  EXPECT_EQ(write(O::SECR_DDRA_START_ADDR, 0x7FFFF), 1u);
+  EXPECT_EQ(read(O::SECR_DDRA_START_ADDR), 0x7FFFFu);
+  write(O::SECR_DDR_SEC_EN, 1);  // would send nothing anyway
   EXPECT_EQ(messages.take(), std::vector<std::string>{
                                  "W10 SCR: no DDR controller register bank: SECR_DDRA_START_ADDR not sent\n"});
 }
 
 TEST_F(ScrSecr, GeneralPurposeWordsOnlyGainBitsWhileTheStatusSaysSo) {
   c().SECR_SR |= 1u << 31;
-  write(S::kSECR_GP0, 1);
-  write(S::kSECR_GP0, 2);
-  EXPECT_EQ(read(S::kSECR_GP0), 3u);
+  write(O::SECR_GP0, 1);
+  write(O::SECR_GP0, 2);
+  EXPECT_EQ(read(O::SECR_GP0), 3u);
   c().SECR_SR &= ~(1u << 31);
-  write(S::kSECR_GP1, 1);
-  write(S::kSECR_GP1, 2);
-  EXPECT_EQ(read(S::kSECR_GP1), 2u);
+  write(O::SECR_GP1, 1);
+  write(O::SECR_GP1, 2);
+  EXPECT_EQ(read(O::SECR_GP1), 2u);
   doreset();
-  EXPECT_EQ(read(S::kSECR_GP0), 0u);
-  EXPECT_EQ(read(S::kSECR_GP1), 0u);
+  EXPECT_EQ(read(O::SECR_GP0), 0u);
+  EXPECT_EQ(read(O::SECR_GP1), 0u);
 }
 
 class ScrWatchdog : public ScrSecr {
@@ -283,15 +283,15 @@ class ScrWatchdog : public ScrSecr {
   // A write that loads the counter arms the tick a millisecond later; the
   // samples fall half a tick between ticks.
   void load(uint32_t wlr) {
-    write(S::kSECR_WLR, wlr);
+    write(O::SECR_WLR, wlr);
     run_ns(500000);
   }
   // The count now and after each of `ticks` further milliseconds.
   std::vector<uint32_t> counts(unsigned ticks) {
-    std::vector<uint32_t> out{read(S::kSECR_WDR)};
+    std::vector<uint32_t> out{read(O::SECR_WDR)};
     for (unsigned i = 0; i < ticks; ++i) {
       run_ns(1000000);
-      out.push_back(read(S::kSECR_WDR));
+      out.push_back(read(O::SECR_WDR));
     }
     return out;
   }
@@ -302,11 +302,11 @@ TEST_F(ScrWatchdog, CountsDownTickByTickAndReloads192) {
   EXPECT_EQ(counts(2), (std::vector<uint32_t>{192, 192, 192}));  // after a reset it does not move
   load(3);
   EXPECT_EQ(counts(4), (std::vector<uint32_t>{3, 2, 1, 192, 191}));
-  write(S::kSECR_WCR, 1);  // hold: the ticks go on, the count stays
+  write(O::SECR_WCR, 1);  // hold: the ticks go on, the count stays
   EXPECT_EQ(counts(2), (std::vector<uint32_t>{191, 191, 191}));
-  write(S::kSECR_WCR, 0);
+  write(O::SECR_WCR, 0);
   EXPECT_EQ(counts(1), (std::vector<uint32_t>{191, 190}));
-  write(S::kSECR_WLR, 0);  // loads nothing
+  write(O::SECR_WLR, 0);  // loads nothing
   EXPECT_EQ(counts(1), (std::vector<uint32_t>{190, 189}));
   // A reset loads nothing from a SECR_WLR of 0 and stops the tick.
   doreset();
@@ -321,18 +321,18 @@ TEST_F(ScrWatchdog, ControlBitsThatOnlyTheDebuggerSets) {
   S* s = scr->get();
   // Bit 2: SECR_WCR takes no write.
   ASSERT_TRUE(view_write(s->cadi(), "SECR_WCR", 0x4));
-  write(S::kSECR_WCR, 1);
-  EXPECT_EQ(read(S::kSECR_WCR), 0x4u);
+  write(O::SECR_WCR, 1);
+  EXPECT_EQ(read(O::SECR_WCR), 0x4u);
   // Bit 3: a SECR_WLR write stores its value and loads nothing.
   ASSERT_TRUE(view_write(s->cadi(), "SECR_WCR", 0x8));
-  write(S::kSECR_WLR, 5);
-  EXPECT_EQ(read(S::kSECR_WLR), 5u);
+  write(O::SECR_WLR, 5);
+  EXPECT_EQ(read(O::SECR_WLR), 5u);
   EXPECT_EQ(counts(1), (std::vector<uint32_t>{192, 192}));
   // Bit 1: neither a write nor a reset loads; a reset still stops the tick.
   ASSERT_TRUE(view_write(s->cadi(), "SECR_WCR", 0x0));
   load(5);
   ASSERT_TRUE(view_write(s->cadi(), "SECR_WCR", 0x2));
-  write(S::kSECR_WLR, 9);
+  write(O::SECR_WLR, 9);
   EXPECT_EQ(counts(1), (std::vector<uint32_t>{5, 4}));
   doreset();
   EXPECT_EQ(counts(1), (std::vector<uint32_t>{4, 4}));

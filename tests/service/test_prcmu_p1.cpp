@@ -14,11 +14,20 @@
 
 #include <systemc>
 
-#include "catalogue/components.h"
+#include "catalogue/component_factory.h"
+#include "common/or_gate8.h"
+#include "common/stub_fm.h"
+#include "common/tz_switch.h"
+#include "model/factories.h"
 #include "platform/ip_state.h"
+#include "service/attention_slave.h"
 #include "service/prcmu_p1.h"
+#include "service/rng.h"
 #include "service/sec_watchdog.h"
 #include "tests/support/harness.h"
+#include "timebase/tbm.h"
+#include "timebase/tcomp.h"
+#include "wakeup/swedu_ss.h"
 
 namespace PRCMU_NMS {
 namespace {
@@ -191,7 +200,7 @@ TEST_F(AssemblyTest, TheGeneratorBehindItsTrustZoneSwitch) {
   IpState::DeviceState::force_for_tests(-1, -1);
 }
 
-// Each connection as the Part lists it, element by element: a value driven at
+// Each connection the assembly makes, element by element: a value driven at
 // the source arrives at the destination.
 TEST_F(AssemblyTest, EveryConnectionCarriesValuesFromSourceToDestination) {
   const ConnectionRow joins[] = {

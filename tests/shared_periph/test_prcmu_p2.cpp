@@ -12,7 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/components.h"
+#include "clock_reset/prcmu_clkctrl.h"
+#include "clock_reset/prcmu_reset_ctrl.h"
+#include "common/device_state_wr.h"
+#include "prcmu_reg/prcmu_reg.h"
+#include "shared_periph/icn_tracker.h"
+#include "shared_periph/ioctrl.h"
+#include "shared_periph/prcmu_p2.h"
+#include "shared_periph/pwl.h"
+#include "shared_periph/thsens.h"
 #include "tests/support/harness.h"
 
 namespace PRCMU_NMS {

@@ -20,6 +20,7 @@ namespace {
 using harness::kClear;
 using harness::kSet;
 using harness::run_us;
+using O = Component__THSENS::Offset;
 
 // A file in the test's temporary folder, removed with the object.
 class TempFile {
@@ -54,7 +55,7 @@ class ThsensTest : public testing::Test {
   uint32_t read(uint64_t offset) { return static_cast<uint32_t>(bus.read(offset).data); }
   // Starts a measurement and lets one tick of the default divided clock pass.
   void measure() {
-    bus.write(Component__THSENS::kCtrl, 1);
+    bus.write(O::THSENS_CTRL, 1);
     run_us(156);
   }
 
@@ -121,19 +122,19 @@ TEST_F(ThsensTest, MeasurementFallsOneTickOfTheDividedClockAfterTheStart) {
   Component__THSENS& s = clocked({{"verbose", "0"}});
   s.THSENS_DCORRECT = 9;
   // 1 MHz / (2 x 77 + 2): one tick is 156 us.
-  bus.write(Component__THSENS::kCtrl, 1);
-  EXPECT_EQ(read(Component__THSENS::kStatus), 0x40u);
+  bus.write(O::THSENS_CTRL, 1);
+  EXPECT_EQ(read(O::THSENS_STATUS), 0x40u);
   run_us(155);
   EXPECT_TRUE(intr.sent.empty());
   run_us(1);
   EXPECT_EQ(intr.values("intr"), std::vector<uint64_t>{kSet});
-  EXPECT_EQ(read(Component__THSENS::kTemp), 9u);
-  EXPECT_EQ(read(Component__THSENS::kStatus), 0x61u);
+  EXPECT_EQ(read(O::THSENS_TEMP), 9u);
+  EXPECT_EQ(read(O::THSENS_STATUS), 0x61u);
   // 0x105 keeps 5: 1 MHz / 12, one tick is 12 us, reprogrammed at once.
   intr.clear();
-  bus.write(Component__THSENS::kCtrl, 1);
-  bus.write(Component__THSENS::kClkdiv, 0x105);
-  EXPECT_EQ(read(Component__THSENS::kClkdiv), 5u);
+  bus.write(O::THSENS_CTRL, 1);
+  bus.write(O::THSENS_CLKDIV, 0x105);
+  EXPECT_EQ(read(O::THSENS_CLKDIV), 5u);
   run_us(11);
   EXPECT_TRUE(intr.sent.empty());
   run_us(1);
@@ -148,25 +149,25 @@ TEST_F(ThsensTest, StatusCountBitsAccumulateAndResetKeepsTheSequence) {
   const uint32_t temps[5] = {10, 20, 30, 10, 20};
   for (unsigned n = 0; n < 20; ++n) {
     measure();
-    EXPECT_EQ(read(Component__THSENS::kStatus) & 0x1F, counts[n]) << "measurement " << n + 1;
+    EXPECT_EQ(read(O::THSENS_STATUS) & 0x1F, counts[n]) << "measurement " << n + 1;
     if (n < 5) {
-      EXPECT_EQ(read(Component__THSENS::kTemp), temps[n]) << "measurement " << n + 1;
+      EXPECT_EQ(read(O::THSENS_TEMP), temps[n]) << "measurement " << n + 1;
     }
   }
   EXPECT_EQ(s.measurement_count, 20u);
   // A reset clears the registers but keeps the list position and the count,
   // and neither cancels a pending measurement nor drives intr.
-  bus.write(Component__THSENS::kCtrl, 1);
+  bus.write(O::THSENS_CTRL, 1);
   intr.clear();
   built->control.reset(0);
-  EXPECT_EQ(read(Component__THSENS::kStatus), 0u);
-  EXPECT_EQ(read(Component__THSENS::kCtrl), 0u);
-  EXPECT_EQ(read(Component__THSENS::kClkdiv), 77u);
+  EXPECT_EQ(read(O::THSENS_STATUS), 0u);
+  EXPECT_EQ(read(O::THSENS_CTRL), 0u);
+  EXPECT_EQ(read(O::THSENS_CLKDIV), 77u);
   EXPECT_TRUE(intr.sent.empty());
   run_us(156);
   EXPECT_EQ(intr.values("intr"), std::vector<uint64_t>{kSet});
-  EXPECT_EQ(read(Component__THSENS::kStatus), 0x3Fu);
-  EXPECT_EQ(read(Component__THSENS::kTemp), 30u);  // the 21st value, not the first
+  EXPECT_EQ(read(O::THSENS_STATUS), 0x3Fu);
+  EXPECT_EQ(read(O::THSENS_TEMP), 30u);  // the 21st value, not the first
 }
 
 TEST_F(ThsensTest, CorrectionClampAndWrap) {
@@ -177,16 +178,16 @@ TEST_F(ThsensTest, CorrectionClampAndWrap) {
     uint32_t temp;
   } steps[] = {{7, 127}, {8, 383}, {5, 4}};
   for (const auto& st : steps) {
-    bus.write(Component__THSENS::kCtrl, 0);
-    bus.write(Component__THSENS::kDcorrect, st.correction);
+    bus.write(O::THSENS_CTRL, 0);
+    bus.write(O::THSENS_DCORRECT, st.correction);
     measure();
-    EXPECT_EQ(read(Component__THSENS::kTemp), st.temp) << st.correction;
+    EXPECT_EQ(read(O::THSENS_TEMP), st.temp) << st.correction;
   }
   // Locked while enabled, open again after a stop; only bits 0-4 are kept.
-  bus.write(Component__THSENS::kDcorrect, 0x1F);
+  bus.write(O::THSENS_DCORRECT, 0x1F);
   EXPECT_EQ(s.THSENS_DCORRECT, 5u);
-  bus.write(Component__THSENS::kCtrl, 0);
-  bus.write(Component__THSENS::kDcorrect, 0x3F);
+  bus.write(O::THSENS_CTRL, 0);
+  bus.write(O::THSENS_DCORRECT, 0x3F);
   EXPECT_EQ(s.THSENS_DCORRECT, 0x1Fu);
 }
 
@@ -194,21 +195,21 @@ TEST_F(ThsensTest, InterruptClearAndCancel) {
   Component__THSENS& s = clocked();
   measure();
   intr.clear();
-  bus.write(Component__THSENS::kItClr, 0);
+  bus.write(O::THSENS_IT_CLR, 0);
   EXPECT_TRUE(intr.sent.empty());
-  EXPECT_EQ(read(Component__THSENS::kStatus) & 0x20, 0x20u);
-  bus.write(Component__THSENS::kItClr, 3);
+  EXPECT_EQ(read(O::THSENS_STATUS) & 0x20, 0x20u);
+  bus.write(O::THSENS_IT_CLR, 3);
   EXPECT_EQ(intr.values("intr"), std::vector<uint64_t>{kClear});
-  EXPECT_EQ(read(Component__THSENS::kStatus) & 0x20, 0u);
-  EXPECT_EQ(read(Component__THSENS::kItClr), 0u);  // the bus reads 0, the stored bit is 1
+  EXPECT_EQ(read(O::THSENS_STATUS) & 0x20, 0u);
+  EXPECT_EQ(read(O::THSENS_IT_CLR), 0u);  // the bus reads 0, the stored bit is 1
   EXPECT_EQ(s.THSENS_IT_CLR, 1u);
   // 3 stores 1 and starts; a stop before the tick cancels it.
   intr.clear();
-  bus.write(Component__THSENS::kCtrl, 3);
+  bus.write(O::THSENS_CTRL, 3);
   EXPECT_EQ(s.THSENS_CTRL, 1u);
   run_us(100);
-  bus.write(Component__THSENS::kCtrl, 0);
-  EXPECT_EQ(read(Component__THSENS::kStatus) & 0x40, 0u);
+  bus.write(O::THSENS_CTRL, 0);
+  EXPECT_EQ(read(O::THSENS_STATUS) & 0x40, 0u);
   run_us(1000);
   EXPECT_TRUE(intr.sent.empty());
   EXPECT_EQ(s.measurement_count, 1u);
@@ -220,13 +221,13 @@ TEST_F(ThsensTest, InterruptClearWithoutABoundLineStillClearsTheStatusBit) {
   clock.set(1000000);
   measure();
   EXPECT_EQ(s.THSENS_STATUS & 0x20, 0x20u);
-  bus.write(Component__THSENS::kItClr, 1);
+  bus.write(O::THSENS_IT_CLR, 1);
   EXPECT_EQ(s.THSENS_STATUS & 0x20, 0u);
 }
 
 TEST_F(ThsensTest, WithoutAClockNoMeasurementComes) {
   Component__THSENS& s = make();
-  bus.write(Component__THSENS::kCtrl, 1);
+  bus.write(O::THSENS_CTRL, 1);
   run_us(10000);
   EXPECT_EQ(s.measurement_count, 0u);
   ASSERT_TRUE(clock.attach(built->port("clk_in")));
@@ -240,7 +241,7 @@ TEST_F(ThsensTest, AMeasurementBeforeInitTakesTheValueZero) {
   ASSERT_TRUE(clock.attach(built->port("clk_in")));
   clock.set(1000000);
   s.THSENS_DCORRECT = 3;
-  bus.write(Component__THSENS::kCtrl, 1);
+  bus.write(O::THSENS_CTRL, 1);
   run_us(10);  // the divider still runs 1:1
   EXPECT_EQ(s.measurement_count, 1u);
   EXPECT_EQ(s.THSENS_TEMP, 3u);
@@ -284,12 +285,12 @@ TEST_F(ThsensTest, BusMissesReadDeadBeefAndWritesAreIgnored) {
 TEST_F(ThsensTest, DebugBusAccessesHaveTheSideEffectsButTheDebugViewHasNone) {
   Component__THSENS& s = clocked({{"verbose", "1"}});
   traces.clear();
-  EXPECT_TRUE(bus.debug_write(Component__THSENS::kCtrl, 1).ok());
+  EXPECT_TRUE(bus.debug_write(O::THSENS_CTRL, 1).ok());
   run_us(156);
   EXPECT_EQ(s.measurement_count, 1u);
   EXPECT_EQ(traces.texts().back(), "inst: timer_callback_handler.signal()\n");
 
-  bus.write(Component__THSENS::kCtrl, 0);
+  bus.write(O::THSENS_CTRL, 0);
   Component_CADI<Component__THSENS>* view = s.cadi();
   ASSERT_NE(view, nullptr);
   eslapi::CADIReg_t reg;

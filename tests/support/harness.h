@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
+#include "catalogue/component_factory.h"
 #include "catalogue/protocols_inhouse.h"
 #include "catalogue/skeleton.h"
 #include "catalogue/trace.h"

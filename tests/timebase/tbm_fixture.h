@@ -21,7 +21,7 @@ using harness::kClear;
 using harness::kSet;
 using State = sg::Signal::State;
 
-// Offsets as the register map gives them.
+// The registers' offsets, and those of wake-up block n.
 constexpr uint32_t kCR = 0x00, kEnableSet = 0x04, kEnableClear = 0x08, kEnableOutput = 0x0C, kCntrLsb = 0x10,
                    kCntrMsb = 0x14, kRatio = 0x18, kMinSleep = 0x1C, kAdvance = 0x20, kReqMaskSet = 0x24,
                    kReqMaskClear = 0x28, kReqMaskOutput = 0x2C, kIntrMask = 0x30, kFired = 0x34, kValidDelay = 0x38;

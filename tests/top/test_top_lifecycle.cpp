@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/components.h"
-#include "tests/top/top_fixture.h"
+#include "common/ramdevice_fm.h"
+#include "common/stub_fm.h"
+#include "cpu_periph/periph_prcmu.h"
+#include "service/prcmu_p1.h"
+#include "shared_periph/prcmu_p2.h"
 #include "tests/support/harness.h"
 #include "tests/support/temp_file.h"
+#include "tests/top/top_fixture.h"
 
 namespace top_test {
 namespace {
@@ -89,8 +93,7 @@ TEST_F(TopLifecycle, TheMemoriesGetTheirSizesWhateverTheHostGives) {
 }
 
 TEST_F(TopLifecycle, PrcmuP2IsCreatedWithTheTopStartValues) {
-  // The assembly keeps the values it was created with, whether it is modelled
-  // yet or still stands as a placeholder that stores its catalogue parameters.
+  // The assembly keeps the values it was created with.
   struct Case {
     sg::Params params;
     int64_t prcmu_start, ca53x4_start, sass_start;

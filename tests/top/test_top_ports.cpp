@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/components.h"
+#include "cpu_periph/periph_prcmu.h"
 #include "platform/m4_hub/m4_hub.h"
 #include "tests/top/top_fixture.h"
 

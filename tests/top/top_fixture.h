@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/factories.h"
+#include "model/factories.h"
 #include "platform/protocols.h"
 #include "platform/pv_components.h"
 #include "platform/pv_protocols.h"

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "catalogue/catalogue_data.h"
-#include "catalogue/factories.h"
+#include "catalogue/component_factory.h"
 #include "catalogue/filters.h"
+#include "model/factories.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+#include "cpu_periph/periph_prcmu.h"
+#include "model/model_factory.h"
+
+namespace PRCMU_NMS {
+PRCMU_DEFINE_FACTORY(periph_prcmu)
+}  // namespace PRCMU_NMS

@@ -1,0 +1,6 @@
+#include "model/model_factory.h"
+#include "top/prcmu.h"
+
+namespace PRCMU_NMS {
+PRCMU_DEFINE_FACTORY(PRCMU)
+}  // namespace PRCMU_NMS

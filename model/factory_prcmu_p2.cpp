@@ -1,0 +1,6 @@
+#include "model/model_factory.h"
+#include "shared_periph/prcmu_p2.h"
+
+namespace PRCMU_NMS {
+PRCMU_DEFINE_FACTORY(prcmu_p2)
+}  // namespace PRCMU_NMS

@@ -1,0 +1,6 @@
+#include "common/tz_switch.h"
+#include "model/model_factory.h"
+
+namespace PRCMU_NMS {
+PRCMU_DEFINE_FACTORY(TZSwitch)
+}  // namespace PRCMU_NMS
