@@ -14,6 +14,14 @@
 
 namespace PRCMU_NMS {
 
+// The component's "version" property ("" without a component).
+template <class C>
+const char* version_of(const C* component) {
+  if (component == nullptr) return "";
+  auto it = component->properties.find("version");
+  return it == component->properties.end() ? "" : it->second.c_str();
+}
+
 template <class D>
 class Component_CADI : public sg::CADIBase {
  public:
@@ -73,7 +81,7 @@ class Component_CADI : public sg::CADIBase {
     const char* name = D::kClassName;
     if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0) name += sizeof kPrefix - 1;
     eslapi::copy_text(f.targetName, name);
-    eslapi::copy_text(f.targetVersion, component_ ? component_->properties["version"].c_str() : "");
+    eslapi::copy_text(f.targetVersion, version_of(component_));
     f.extendedTargetFeaturesRegNum = regs[regs.size() - 2].regNumber;
     f.hasExtendedTargetFeatures = true;
   }

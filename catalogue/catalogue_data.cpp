@@ -3,8 +3,33 @@
 // and scripts match on them.
 #include "catalogue/catalogue_data.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace PRCMU_NMS {
 namespace catalogue {
+
+namespace {
+// A table's rows sorted by the name in `field` (the first of equal names
+// first), for lookups by name in logarithmic time.
+template <class Row>
+std::vector<const Row*> by_name(const Row* rows, size_t count, const char* const Row::*field) {
+  std::vector<const Row*> index;
+  index.reserve(count);
+  for (size_t i = 0; i < count; ++i) index.push_back(&rows[i]);
+  std::stable_sort(index.begin(), index.end(),
+                   [field](const Row* a, const Row* b) { return std::strcmp(a->*field, b->*field) < 0; });
+  return index;
+}
+
+template <class Row>
+const Row* find_named(const std::vector<const Row*>& index, const char* const Row::*field, const std::string& name) {
+  auto it = std::lower_bound(index.begin(), index.end(), name,
+                             [field](const Row* r, const std::string& n) { return n.compare(r->*field) > 0; });
+  return it != index.end() && name.compare((*it)->*field) == 0 ? *it : nullptr;
+}
+}  // namespace
 
 const char* const kGlobalParamNames[kGlobalParamCount] = {
     "prcmu_start",  // 0
@@ -631,10 +656,8 @@ const TypeRow kTypes[] = {
 const size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 const TypeRow* find_type(const std::string& type) {
-  for (size_t i = 0; i < kTypeCount; ++i) {
-    if (type == kTypes[i].type) return &kTypes[i];
-  }
-  return nullptr;
+  static const std::vector<const TypeRow*> index = by_name(kTypes, kTypeCount, &TypeRow::type);
+  return find_named(index, &TypeRow::type, type);
 }
 
 
@@ -862,10 +885,8 @@ const FilterRow kFilters[] = {
 const size_t kFilterCount = sizeof(kFilters) / sizeof(kFilters[0]);
 
 const FilterRow* find_filter(const std::string& name) {
-  for (size_t i = 0; i < kFilterCount; ++i) {
-    if (name == kFilters[i].name) return &kFilters[i];
-  }
-  return nullptr;
+  static const std::vector<const FilterRow*> index = by_name(kFilters, kFilterCount, &FilterRow::name);
+  return find_named(index, &FilterRow::name, name);
 }
 
 }  // namespace catalogue

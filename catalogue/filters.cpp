@@ -26,14 +26,21 @@ DataParameterFilter::DataParameterFilter(const char* name) : row_(&lookup(name))
   }
 }
 
-std::unique_ptr<DataParameterFilter> make_filter(const std::string& name) {
-  static const std::map<std::string, Maker> makers = {
+const DataParameterFilter* shared_filter(const std::string& name) {
+  static const std::map<std::string, Maker, std::less<>> makers = {
 #define PRCMU_FILTER_MAKER(n) {#n, &make<ParameterFilter_##n>},
       PRCMU_FILTER_LIST(PRCMU_FILTER_MAKER)
 #undef PRCMU_FILTER_MAKER
   };
-  auto it = makers.find(name);
-  return it == makers.end() ? nullptr : it->second();
+  // Each filter is made on first use and kept: filters are read-only views of
+  // the catalogue, so every parent that publishes or builds a child through
+  // one shares it.
+  static std::map<std::string, std::unique_ptr<DataParameterFilter>, std::less<>> made;
+  auto it = made.find(name);
+  if (it != made.end()) return it->second.get();
+  auto maker = makers.find(name);
+  if (maker == makers.end()) return nullptr;
+  return made.emplace(name, maker->second()).first->second.get();
 }
 
 }  // namespace PRCMU_NMS

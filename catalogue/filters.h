@@ -21,7 +21,8 @@ class DataParameterFilter : public sg::ParameterFilter {
 };
 
 // The filter named `name` (without the "ParameterFilter_" prefix), or null.
-std::unique_ptr<DataParameterFilter> make_filter(const std::string& name);
+// Made once and shared; it lives as long as the library.
+const DataParameterFilter* shared_filter(const std::string& name);
 
 // The named filter classes, one per parent and child instance.
 #define PRCMU_FILTER_LIST(X) \

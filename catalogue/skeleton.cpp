@@ -55,7 +55,8 @@ std::unique_ptr<PortBlock> make_protocol_ports(PortProto p, unsigned count) {
 namespace skeleton_detail {
 
 namespace {
-void write_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
+template <class Props>
+void write_properties(Props& props, const catalogue::TypeRow* type) {
   const bool own_entry = type != nullptr;
   props["component_name"] = "";
   props["component_type"] = own_entry ? type->component_type : "";
@@ -81,16 +82,20 @@ void write_properties(std::map<std::string, std::string>& props, const catalogue
 }
 }  // namespace
 
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type) {
+void fill_properties(sg::PropertyMap& props, const catalogue::TypeRow* type) {
   if (!props.empty()) {
     write_properties(props, type);
     return;
   }
-  // The map of a type is made once and copied, which takes no lookups.
-  static std::map<const catalogue::TypeRow*, std::map<std::string, std::string>> made;
-  std::map<std::string, std::string>& proto = made[type];
-  if (proto.empty()) write_properties(proto, type);
-  props = proto;
+  // Every component of a type shares the table of its type, made once.
+  static std::map<const catalogue::TypeRow*, std::shared_ptr<const sg::PropertyMap::Map>> made;
+  std::shared_ptr<const sg::PropertyMap::Map>& shared = made[type];
+  if (!shared) {
+    sg::PropertyMap::Map table;
+    write_properties(table, type);
+    shared = std::make_shared<const sg::PropertyMap::Map>(std::move(table));
+  }
+  props.share(shared);
 }
 
 void report_child_error(const std::string& parent_path, const char* instance, const char* what) {

@@ -65,7 +65,7 @@ std::unique_ptr<PortBlock> make_protocol_ports(PortProto protocol, unsigned coun
 
 // Helpers written once for every skeleton instantiation.
 namespace skeleton_detail {
-void fill_properties(std::map<std::string, std::string>& props, const catalogue::TypeRow* type);
+void fill_properties(sg::PropertyMap& props, const catalogue::TypeRow* type);
 void report_child_error(const std::string& parent_path, const char* instance, const char* what);
 eslapi::CADIReturn_t get_parameters(catalogue::ParamList list, uint32_t start,
                                     uint32_t wanted, uint32_t* count, eslapi::CADIParameterInfo_t* out);
@@ -158,7 +158,7 @@ class Skeleton : public SystemGenComponent {
         eslapi::CADI* cadi = obtainCADI__(p + f.child_names[i], cadi_map);
         if (cadi != nullptr) {
           delete proxies_[i];
-          proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i].get());
+          proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i]);
         }
       }
     }
@@ -438,7 +438,7 @@ class Skeleton : public SystemGenComponent {
     const catalogue::TypeRow* type = nullptr;
     std::vector<std::string> child_names;
     std::vector<FactoryFn> child_factories;
-    std::vector<std::unique_ptr<DataParameterFilter>> child_filters;
+    std::vector<const DataParameterFilter*> child_filters;
     std::vector<uint32_t> child_order;  // positions by name (many children only)
   };
   static const TypeFacts& facts() {
@@ -461,7 +461,7 @@ class Skeleton : public SystemGenComponent {
           filters.push_back(sub.filter);
         }
       }
-      for (const char* name : filters) t.child_filters.push_back(name != nullptr ? make_filter(name) : nullptr);
+      for (const char* name : filters) t.child_filters.push_back(name != nullptr ? shared_filter(name) : nullptr);
       if (t.child_names.size() > 8) {
         t.child_order.resize(t.child_names.size());
         for (size_t i = 0; i < t.child_order.size(); ++i) t.child_order[i] = static_cast<uint32_t>(i);

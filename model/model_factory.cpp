@@ -49,7 +49,7 @@ void CatalogueTypeFactory::lazyPublish() {
       if (fn == nullptr) continue;
       sg::ComponentFactory* sub = fn();
       if (s.filter != nullptr) {
-        std::unique_ptr<DataParameterFilter> f = make_filter(s.filter);
+        const DataParameterFilter* f = shared_filter(s.filter);
         if (f != nullptr)
           ComponentFactoryBase::publishSubComponent(sub, s.instance, true, *f);
         else

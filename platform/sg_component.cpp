@@ -6,6 +6,20 @@
 
 namespace sg {
 
+const PropertyMap::Map& PropertyMap::map() const {
+  static const Map none;
+  if (own_) return *own_;
+  return shared_ ? *shared_ : none;
+}
+
+PropertyMap::Map& PropertyMap::own() {
+  if (!own_) {
+    own_ = shared_ ? std::make_unique<Map>(*shared_) : std::make_unique<Map>();
+    shared_.reset();
+  }
+  return *own_;
+}
+
 SimulationContext::SimulationContext() : root_(std::make_unique<ComponentBase>("(system)")) {}
 SimulationContext::~SimulationContext() = default;
 

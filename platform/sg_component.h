@@ -18,6 +18,32 @@ namespace sg {
 
 class ComponentBase;
 
+// A component's properties: name to text.  Components of one type start from
+// one shared table; the first write gives a component a copy of its own, so
+// building a tree copies no tables.
+class PropertyMap {
+ public:
+  using Map = std::map<std::string, std::string>;
+  using const_iterator = Map::const_iterator;
+
+  size_t size() const { return map().size(); }
+  bool empty() const { return map().empty(); }
+  const_iterator begin() const { return map().begin(); }
+  const_iterator end() const { return map().end(); }
+  const_iterator find(const std::string& key) const { return map().find(key); }
+  // The text of `key`, made (empty) when missing; the component's own copy.
+  std::string& operator[](const std::string& key) { return own()[key]; }
+  // Starts from `shared` in place of whatever the map held.
+  void share(std::shared_ptr<const Map> shared) { shared_ = std::move(shared); own_.reset(); }
+
+ private:
+  const Map& map() const;
+  Map& own();
+
+  std::shared_ptr<const Map> shared_;
+  std::unique_ptr<Map> own_;
+};
+
 class Node {
  public:
   explicit Node(std::string name) : name_(std::move(name)) {}
@@ -157,7 +183,7 @@ class SystemGenComponent : public sg::ComponentWithPorts {
   PRCMU_NMS::PRCMU__Builtin__ControlProtocol control_port;
   PRCMU_NMS::PRCMU__CADIProtocol cadi_port;
 
-  std::map<std::string, std::string> properties;
+  sg::PropertyMap properties;
   std::map<std::string, std::string> applications;
   std::map<std::string, eslapi::CAInterface*> cadi_map;
 
