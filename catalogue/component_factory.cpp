@@ -14,7 +14,15 @@ void ComponentFactoryBase::publishSubComponent(sg::ComponentFactory* sub, const 
   for (unsigned int i = 0; i < sub->getTargetCount(); ++i) {
     sg::TargetInfo* t = sub->getTargetInfo(i);
     if (t == nullptr) continue;
+    if (t->instance_path.empty() && !publish_own) continue;
+    const std::string full = t->instance_path.empty() ? path : path + "." + t->instance_path;
+    // An entry with nothing to hide or re-default keeps its own records.
+    if (!filter.changes(t->parameter_info, t->parameter_count, t->instance_path)) {
+      publishTarget(*t, full);
+      continue;
+    }
     std::vector<eslapi::CADIParameterInfo_t> visible;
+    visible.reserve(t->parameter_count);  // records are large: no regrowth
     filter.filter(t->parameter_info, t->parameter_count, t->instance_path, visible);
     // The copies belong to the entry (and to every later copy of it).
     struct Copies {
@@ -29,12 +37,8 @@ void ComponentFactoryBase::publishSubComponent(sg::ComponentFactory* sub, const 
     entry.info = &copies->info;
     entry.parameter_count = static_cast<uint32_t>(copies->params.size());
     entry.parameter_info = copies->params.empty() ? nullptr : copies->params.data();
-    entry.instance_path = t->instance_path;
     entry.storage = copies;
-    if (!t->instance_path.empty())
-      publishTarget(entry, path + "." + t->instance_path);
-    else if (publish_own)
-      publishTarget(entry, path);
+    publishTarget(entry, full);
   }
 }
 

@@ -211,10 +211,12 @@ bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> 
 
   for (const sg::PublishedPort& p : top_->publishedPorts()) {
     if (p.name == "$control" || p.name == "cadi_port") continue;
+    // The host's ports are named after the top's: "prcmu-run.<port>[<i>]".
+    const auto name = std::make_shared<const std::string>("prcmu-run." + p.name);
     for (unsigned i = 0; i < p.elements.size(); ++i) {
       if (p.elements[i] == nullptr) continue;
-      if (p.direction == sg::PortDirection::Master) bind_output(p, i, p.elements[i]);
-      else bind_input(p, i, p.elements[i]);
+      if (p.direction == sg::PortDirection::Master) bind_output(p, i, p.elements[i], name);
+      else bind_input(p, i, p.elements[i], name);
     }
   }
 
@@ -230,7 +232,17 @@ bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> 
   return true;
 }
 
-void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port) {
+namespace {
+// Names a host port after element `index` of the top's port `p`.
+void name_after(sg::Port& host_port, const sg::PublishedPort& p, unsigned index,
+                const std::shared_ptr<const std::string>& name) {
+  if (p.is_array) host_port.setDebugName(name, index);
+  else host_port.setDebugName(*name);
+}
+}  // namespace
+
+void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port,
+                        const std::shared_ptr<const std::string>& name) {
   auto element = std::make_unique<OutputElement>();
   OutputElement* e = element.get();
   e->port = p.name;
@@ -272,7 +284,7 @@ void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* po
       break;
     case Protocol::PVBus: {
       auto target = std::make_unique<BusTarget>(e, &on_drive_, &context_);
-      target->slave.pvbus_s.setDebugName("prcmu-run." + e->label());
+      name_after(target->slave.pvbus_s, p, index, name);
       if (!target->slave.pvbus_s.connectTo(port)) unbound_.push_back(e->label());
       bus_targets_.push_back(std::move(target));
       outputs_.push_back(std::move(element));
@@ -285,18 +297,19 @@ void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* po
     if (index == 0) unbound_.push_back(p.name + " (" + p.protocol + ")");
     e->protocol = Protocol::Other;
   } else {
-    recorder->setDebugName("prcmu-run." + e->label());
+    name_after(*recorder, p, index, name);
     recorder_ports_.push_back(std::move(recorder));
   }
   outputs_.push_back(std::move(element));
 }
 
-void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port) {
+void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port,
+                       const std::shared_ptr<const std::string>& name) {
   const Protocol protocol = protocol_of(p.protocol);
   if (protocol == Protocol::PVBus) {
     if (index != 0) return;
     auto master = std::make_unique<pv::BusMaster>();
-    master->port()->setDebugName("prcmu-run." + p.name);
+    master->port()->setDebugName(*name);
     if (master->port()->connectTo(port)) buses_[p.name] = std::move(master);
     else unbound_.push_back(p.name);
     return;
@@ -320,7 +333,7 @@ void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* por
     element->driver.reset();
     element->protocol = Protocol::Other;
   } else {
-    element->driver->setDebugName("prcmu-run." + (p.is_array ? p.name + "[" + std::to_string(index) + "]" : p.name));
+    name_after(*element->driver, p, index, name);
   }
   inputs_.push_back(std::move(element));
 }

@@ -157,8 +157,11 @@ class Model {
  private:
   struct BusTarget;
 
-  void bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port);
-  void bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port);
+  // Bind element `index` of the top's port `p`; `name` is the host's name for p.
+  void bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port,
+                   const std::shared_ptr<const std::string>& name);
+  void bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port,
+                  const std::shared_ptr<const std::string>& name);
 
   void* library_ = nullptr;
   sg::ComponentFactory* factory_ = nullptr;

@@ -78,6 +78,19 @@ void ParameterFilter::filter(const eslapi::CADIParameterInfo_t* infos, unsigned 
   }
 }
 
+bool ParameterFilter::changes(const eslapi::CADIParameterInfo_t* infos, unsigned int count,
+                              const std::string& path) const {
+  if (entries_.empty() || infos == nullptr) return false;
+  std::string key = path.empty() ? std::string() : path + ".";
+  const size_t stem = key.size();
+  for (unsigned int i = 0; i < count; ++i) {
+    key.resize(stem);
+    key += infos[i].name;
+    if (entries_.count(key) != 0) return true;
+  }
+  return false;
+}
+
 void ParameterFilter::override_default(Params::ParamRef ref, const std::string& name) const {
   auto it = entries_.find(name);
   if (it == entries_.end()) return;

@@ -90,6 +90,8 @@ class ParameterFilter {
   // the child at `path` ("" for the child itself).
   virtual void filter(const eslapi::CADIParameterInfo_t* infos, unsigned int count, const std::string& path,
                       std::vector<eslapi::CADIParameterInfo_t>& out) const;
+  // Whether `filter` would hide or change any of these descriptions.
+  bool changes(const eslapi::CADIParameterInfo_t* infos, unsigned int count, const std::string& path) const;
   // Writes the entry's default for `name` into `ref`; nothing without an entry.
   virtual void override_default(Params::ParamRef ref, const std::string& name) const;
   virtual bool enforce_min_max(Params::ParamRef ref, const std::string& name) const;

@@ -48,12 +48,16 @@ const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
     // out of this file, so no other resolution can start meanwhile.
     static std::vector<Port*> ports;
     port_->collectConnection(ports);
+    receivers_.reserve(ports.size());
     for (Port* p : ports) {
       ConnectorBase* c = p->counterpart(this);
-      if (c != nullptr && c->isBound() && same_signature(c, this)) receivers_.push_back(c);
+      if (c == nullptr || !c->isBound() || !same_signature(c, this)) continue;
+      // In the order they were bound (binding numbers are unique): an
+      // insertion in place, as the lists are short and mostly in order.
+      auto at = receivers_.end();
+      while (at != receivers_.begin() && (*(at - 1))->bind_seq_ > c->bind_seq_) --at;
+      receivers_.insert(at, c);
     }
-    std::stable_sort(receivers_.begin(), receivers_.end(),
-                     [](const ConnectorBase* a, const ConnectorBase* b) { return a->bind_seq_ < b->bind_seq_; });
   }
   epoch_ = port_detail::g_connection_epoch;
   return receivers_;
