@@ -1,6 +1,6 @@
 #include "catalogue/filters.h"
 
-#include <map>
+#include <vector>
 
 namespace PRCMU_NMS {
 namespace {
@@ -9,38 +9,34 @@ const catalogue::FilterRow& lookup(const char* name) {
   const catalogue::FilterRow* s = catalogue::find_filter(name);
   return s ? *s : empty;
 }
-
-using Maker = std::unique_ptr<DataParameterFilter> (*)();
-template <class F>
-std::unique_ptr<DataParameterFilter> make() {
-  return std::make_unique<F>();
-}
 }  // namespace
 
-DataParameterFilter::DataParameterFilter(const char* name) : row_(&lookup(name)) {
+DataParameterFilter::DataParameterFilter(const char* name) : DataParameterFilter(lookup(name)) {}
+
+DataParameterFilter::DataParameterFilter(const catalogue::FilterRow& row) : row_(&row) {
   for (size_t i = 0; i < row_->entry_count; ++i) {
     const catalogue::FilterEntryRow& e = row_->entries[i];
-    entries_[e.name] = eslapi::CADIParameterInfo_t(e.id, e.name, static_cast<eslapi::CADIValueDataType_t>(e.type),
-                                                   e.description, e.runtime ? 1 : 0, catalogue::kMin64,
-                                                   catalogue::kMax64, e.default_int, e.default_text);
+    const auto record = [&e] {
+      return eslapi::CADIParameterInfo_t(e.id, e.name, static_cast<eslapi::CADIValueDataType_t>(e.type), e.description,
+                                         e.runtime ? 1 : 0, catalogue::kMin64, catalogue::kMax64, e.default_int,
+                                         e.default_text);
+    };
+    // A later entry of the same name wins.
+    auto made = entries_.try_emplace(e.name, record());
+    if (!made.second) made.first->second = record();
   }
 }
 
 const DataParameterFilter* shared_filter(const std::string& name) {
-  static const std::map<std::string, Maker, std::less<>> makers = {
-#define PRCMU_FILTER_MAKER(n) {#n, &make<ParameterFilter_##n>},
-      PRCMU_FILTER_LIST(PRCMU_FILTER_MAKER)
-#undef PRCMU_FILTER_MAKER
-  };
   // Each filter is made on first use and kept: filters are read-only views of
   // the catalogue, so every parent that publishes or builds a child through
   // one shares it.
-  static std::map<std::string, std::unique_ptr<DataParameterFilter>, std::less<>> made;
-  auto it = made.find(name);
-  if (it != made.end()) return it->second.get();
-  auto maker = makers.find(name);
-  if (maker == makers.end()) return nullptr;
-  return made.emplace(name, maker->second()).first->second.get();
+  static std::vector<std::unique_ptr<DataParameterFilter>> made(catalogue::kFilterCount);
+  const catalogue::FilterRow* row = catalogue::find_filter(name);
+  if (row == nullptr) return nullptr;
+  std::unique_ptr<DataParameterFilter>& slot = made[static_cast<size_t>(row - catalogue::kFilters)];
+  if (slot == nullptr) slot = std::make_unique<DataParameterFilter>(*row);
+  return slot.get();
 }
 
 }  // namespace PRCMU_NMS

@@ -13,7 +13,9 @@ namespace PRCMU_NMS {
 // A filter filled from one filter record of the catalogue.
 class DataParameterFilter : public sg::ParameterFilter {
  public:
+  // The filter of the catalogue's record named `name` (none: an empty filter).
   explicit DataParameterFilter(const char* name);
+  explicit DataParameterFilter(const catalogue::FilterRow& row);
   const catalogue::FilterRow& row() const { return *row_; }
 
  private:

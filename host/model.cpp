@@ -165,6 +165,14 @@ bool Model::load(const std::string& library, std::string* error) {
     return false;
   }
 
+  return true;
+}
+
+// The factory publishes its catalogue when first asked; a scenario that names
+// no parameter never asks.
+void Model::read_catalogue() const {
+  if (catalogue_read_ || factory_ == nullptr) return;
+  catalogue_read_ = true;
   const unsigned n = factory_->getTargetCount();
   for (unsigned i = 0; i < n; ++i) {
     sg::TargetInfo* t = factory_->getTargetInfo(i);
@@ -181,10 +189,15 @@ bool Model::load(const std::string& library, std::string* error) {
   for (const CatalogueEntry& e : catalogue_)
     for (const eslapi::CADIParameterInfo_t* p : e.parameters)
       parameters_.emplace(e.path.empty() ? std::string(p->name) : e.path + "." + p->name, p);
-  return true;
+}
+
+const std::vector<CatalogueEntry>& Model::catalogue() const {
+  read_catalogue();
+  return catalogue_;
 }
 
 const eslapi::CADIParameterInfo_t* Model::find_parameter(const std::string& name) const {
+  read_catalogue();
   auto it = parameters_.find(name);
   return it == parameters_.end() ? nullptr : it->second;
 }
@@ -212,11 +225,11 @@ bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> 
   for (const sg::PublishedPort& p : top_->publishedPorts()) {
     if (p.name == "$control" || p.name == "cadi_port") continue;
     // The host's ports are named after the top's: "prcmu-run.<port>[<i>]".
-    const auto name = std::make_shared<const std::string>("prcmu-run." + p.name);
+    const TopPort top{p, protocol_of(p.protocol), std::make_shared<const std::string>("prcmu-run." + p.name)};
     for (unsigned i = 0; i < p.elements.size(); ++i) {
       if (p.elements[i] == nullptr) continue;
-      if (p.direction == sg::PortDirection::Master) bind_output(p, i, p.elements[i], name);
-      else bind_input(p, i, p.elements[i], name);
+      if (p.direction == sg::PortDirection::Master) bind_output(top, i, p.elements[i]);
+      else bind_input(top, i, p.elements[i]);
     }
   }
 
@@ -232,23 +245,20 @@ bool Model::build(const sg::Params& params, std::function<void(OutputElement&)> 
   return true;
 }
 
-namespace {
-// Names a host port after element `index` of the top's port `p`.
-void name_after(sg::Port& host_port, const sg::PublishedPort& p, unsigned index,
-                const std::shared_ptr<const std::string>& name) {
-  if (p.is_array) host_port.setDebugName(name, index);
-  else host_port.setDebugName(*name);
+// Names a host port after element `index` of the top's port.
+void Model::name_after(sg::Port& host_port, const TopPort& top, unsigned index) {
+  if (top.published.is_array) host_port.setDebugName(top.name, index);
+  else host_port.setDebugName(*top.name);
 }
-}  // namespace
 
-void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port,
-                        const std::shared_ptr<const std::string>& name) {
+void Model::bind_output(const TopPort& top, unsigned index, sg::Port* port) {
+  const sg::PublishedPort& p = top.published;
   auto element = std::make_unique<OutputElement>();
   OutputElement* e = element.get();
   e->port = p.name;
   e->index = index;
   e->is_array = p.is_array;
-  e->protocol = protocol_of(p.protocol);
+  e->protocol = top.protocol;
 
   using PRCMU_NMS::PRCMU__Frequency;
   using PRCMU_NMS::PRCMU__Signal;
@@ -284,7 +294,7 @@ void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* po
       break;
     case Protocol::PVBus: {
       auto target = std::make_unique<BusTarget>(e, &on_drive_, &context_);
-      name_after(target->slave.pvbus_s, p, index, name);
+      name_after(target->slave.pvbus_s, top, index);
       if (!target->slave.pvbus_s.connectTo(port)) unbound_.push_back(e->label());
       bus_targets_.push_back(std::move(target));
       outputs_.push_back(std::move(element));
@@ -297,19 +307,19 @@ void Model::bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* po
     if (index == 0) unbound_.push_back(p.name + " (" + p.protocol + ")");
     e->protocol = Protocol::Other;
   } else {
-    name_after(*recorder, p, index, name);
+    name_after(*recorder, top, index);
     recorder_ports_.push_back(std::move(recorder));
   }
   outputs_.push_back(std::move(element));
 }
 
-void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port,
-                       const std::shared_ptr<const std::string>& name) {
-  const Protocol protocol = protocol_of(p.protocol);
+void Model::bind_input(const TopPort& top, unsigned index, sg::Port* port) {
+  const sg::PublishedPort& p = top.published;
+  const Protocol protocol = top.protocol;
   if (protocol == Protocol::PVBus) {
     if (index != 0) return;
     auto master = std::make_unique<pv::BusMaster>();
-    master->port()->setDebugName(*name);
+    master->port()->setDebugName(*top.name);
     if (master->port()->connectTo(port)) buses_[p.name] = std::move(master);
     else unbound_.push_back(p.name);
     return;
@@ -333,7 +343,7 @@ void Model::bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* por
     element->driver.reset();
     element->protocol = Protocol::Other;
   } else {
-    name_after(*element->driver, p, index, name);
+    name_after(*element->driver, top, index);
   }
   inputs_.push_back(std::move(element));
 }
@@ -367,6 +377,7 @@ void Model::release() {
   factory_ = nullptr;
   catalogue_.clear();
   parameters_.clear();
+  catalogue_read_ = false;
   if (prcmu_ahb_caf_rbank == caf_bank_.get()) prcmu_ahb_caf_rbank = nullptr;
   if (ddr_caf_rbank == ddr_bank_.get()) ddr_caf_rbank = nullptr;
   caf_bank_.reset();

@@ -120,7 +120,7 @@ class Model {
 
   // Opens the library and obtains the top's factory.  False with a reason.
   bool load(const std::string& library, std::string* error);
-  const std::vector<CatalogueEntry>& catalogue() const { return catalogue_; }
+  const std::vector<CatalogueEntry>& catalogue() const;
   // A parameter by its dotted name below the top ("TCM_PRGM.size"), or null.
   const eslapi::CADIParameterInfo_t* find_parameter(const std::string& name) const;
 
@@ -157,16 +157,23 @@ class Model {
  private:
   struct BusTarget;
 
-  // Bind element `index` of the top's port `p`; `name` is the host's name for p.
-  void bind_output(const sg::PublishedPort& p, unsigned index, sg::Port* port,
-                   const std::shared_ptr<const std::string>& name);
-  void bind_input(const sg::PublishedPort& p, unsigned index, sg::Port* port,
-                  const std::shared_ptr<const std::string>& name);
+  // One of the top's published ports as the host binds its elements.
+  struct TopPort {
+    const sg::PublishedPort& published;
+    Protocol protocol;
+    std::shared_ptr<const std::string> name;  // the host's: "prcmu-run.<port>"
+  };
+  void bind_output(const TopPort& top, unsigned index, sg::Port* port);
+  void bind_input(const TopPort& top, unsigned index, sg::Port* port);
+  static void name_after(sg::Port& host_port, const TopPort& top, unsigned index);
 
   void* library_ = nullptr;
   sg::ComponentFactory* factory_ = nullptr;
-  std::vector<CatalogueEntry> catalogue_;
-  std::map<std::string, const eslapi::CADIParameterInfo_t*> parameters_;
+  // Read from the factory on first use (read_catalogue).
+  void read_catalogue() const;
+  mutable bool catalogue_read_ = false;
+  mutable std::vector<CatalogueEntry> catalogue_;
+  mutable std::map<std::string, const eslapi::CADIParameterInfo_t*> parameters_;
 
   sg::SimulationContext context_;
   sg::ComponentBase* top_ = nullptr;
