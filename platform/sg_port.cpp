@@ -48,7 +48,6 @@ const std::vector<ConnectorBase*>& ConnectorBase::resolve_receivers() const {
     // out of this file, so no other resolution can start meanwhile.
     static std::vector<Port*> ports;
     port_->collectConnection(ports);
-    receivers_.reserve(ports.size());
     for (Port* p : ports) {
       ConnectorBase* c = p->counterpart(this);
       if (c == nullptr || !c->isBound() || !same_signature(c, this)) continue;
