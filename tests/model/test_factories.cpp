@@ -196,6 +196,34 @@ TEST(Factories, FilteredPublicationCopiesTheRecordsAndHonoursTheFlag) {
   EXPECT_EQ(without_own.getTargetInfo(0u)->parameter_count, 3u);
 }
 
+// A filter is made once and shared; an entry it leaves alone keeps the
+// child's own records instead of a copy.
+TEST(Factories, FiltersAreSharedAndUntouchedEntriesKeepTheirRecords) {
+  const DataParameterFilter* f = shared_filter("ip_state_of_DeviceState_wr_to_PWL");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(shared_filter("ip_state_of_DeviceState_wr_to_PWL"), f);
+  EXPECT_STREQ(f->row().name, "ip_state_of_DeviceState_wr_to_PWL");
+  EXPECT_EQ(shared_filter("no_such_filter"), nullptr);
+
+  struct Parent : ComponentFactoryBase {
+    void dereference() override { delete this; }
+    sg::ComponentBase* instantiate(const std::string&, sg::SimulationContext*, const sg::Params&) override {
+      return nullptr;
+    }
+  };
+  FactoryHolder sub(DeviceState_wr_GetFactory());
+  sg::TargetInfo* spy = sub->getTargetInfo(std::string("port_spy"));
+  ASSERT_NE(spy, nullptr);
+  Parent parent;
+  parent.publishSubComponent(sub.f, "x", true, *f);
+  sg::TargetInfo* copy = parent.getTargetInfo(std::string("x.port_spy"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->info, spy->info);
+  EXPECT_EQ(copy->parameter_info, spy->parameter_info);
+  EXPECT_EQ(copy->parameter_count, spy->parameter_count);
+  EXPECT_NE(parent.getTargetInfo(std::string("x"))->parameter_info, sub->getTargetInfo(0u)->parameter_info);
+}
+
 TEST(Factories, FilterReachesOnlyTheChildsOwnParameters) {
   // prcmu_p2 forwards the register file's verbose and prcmu_start; the stub
   // inside the register file keeps its own verbose.

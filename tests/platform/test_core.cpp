@@ -1,6 +1,7 @@
 // Ports and connections, parameters, factories and filters of the platform layer.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,48 @@ TEST_F(CoreTest, PublishComponentPrefixesPathsAndFiltersHideOrRedefault) {
   filter.override_default(p["other"], "other");
   EXPECT_EQ(*p.find("verbose"), "1");
   EXPECT_FALSE(p.has("other"));
+}
+
+// Whether a filter touches a target's descriptions: only keys it holds, at
+// the target's own path.
+TEST_F(CoreTest, AFilterTellsWhetherItChangesATarget) {
+  static eslapi::CADIParameterInfo_t params[] = {
+      {0x10000004, "size", eslapi::CADI_PARAM_INT, "Size", 0, INT64_MIN, INT64_MAX, 0, "0"},
+      {0x10000006, "verbose", eslapi::CADI_PARAM_BOOL, "Verbose", 0, INT64_MIN, INT64_MAX, 0, "false"},
+  };
+  struct F : sg::ParameterFilter {
+    explicit F(const char* key) {
+      if (key != nullptr) entries_[key] = {0x90000004, "size", eslapi::CADI_PARAM_INT, "", 0, 0, 0, 0, ""};
+    }
+  };
+  EXPECT_FALSE(F(nullptr).changes(params, 2, ""));
+  EXPECT_TRUE(F("verbose").changes(params, 2, ""));
+  EXPECT_FALSE(F("verbose").changes(params, 1, ""));  // only the records given
+  EXPECT_FALSE(F("verbose").changes(params, 2, "deeper"));
+  EXPECT_TRUE(F("deeper.size").changes(params, 2, "deeper"));
+  EXPECT_FALSE(F("size").changes(nullptr, 2, ""));
+}
+
+// Components share one property table until one of them writes its own.
+TEST_F(CoreTest, PropertiesAreSharedUntilWritten) {
+  auto table = std::make_shared<const sg::PropertyMap::Map>(
+      sg::PropertyMap::Map{{"component_type", "Other"}, {"version", "1.0"}});
+  sg::PropertyMap a, b, empty;
+  a.share(table);
+  b.share(table);
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(&a.find("version")->second, &b.find("version")->second);
+  b["version"] = "2.0";
+  EXPECT_EQ(b.find("version")->second, "2.0");
+  EXPECT_EQ(a.find("version")->second, "1.0");
+  EXPECT_EQ(table->at("version"), "1.0");
+  EXPECT_EQ(b.size(), 2u);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.find("version"), empty.end());
+  empty["x"] = "y";
+  EXPECT_EQ(empty.size(), 1u);
+  b.share(table);  // starts over from the shared table
+  EXPECT_EQ(b.find("version")->second, "1.0");
 }
 
 }  // namespace
