@@ -85,7 +85,7 @@ class MemoryAttributes {
   uint32_t master_id_ = 0;
   bool normal_world_ = false;
   bool privileged_ = false;
-  uint16_t unused_ = 0;  // kept zero, so that bits() reads no padding
+  [[maybe_unused]] uint16_t unused_ = 0;  // kept zero, so that bits() reads no padding
 };
 static_assert(sizeof(MemoryAttributes) == sizeof(uint64_t), "MemoryAttributes is read as one number");
 
