@@ -1,5 +1,6 @@
 // The register file's table: parameters, the register map, the ports in
 // publishing order and the wiring of its mapper, stub, bus slave and timers.
+#include "catalogue/row_parts.h"
 #include "common/stub_fm.h"
 #include "platform/pv_components.h"
 #include "platform/timing.h"
@@ -26,11 +27,9 @@ const TimerChild kTimerChildren[C::kTimers] = {
 };
 
 // The register map in ascending offset order, the order of the words and of
-// the debug view, in parts.  Behaviour finds a register by its row's hook,
-// never by its offset, so the rows keep their offsets as literals.  Each part
-// is a function of its own: one function holding the whole map takes the
-// compiler far longer (its variable tracking, and its stack checks under the
-// sanitizers, grow faster than the function).
+// the debug view, in parts (see catalogue/row_parts.h).  Behaviour finds a
+// register by its row's hook, never by its offset, so the rows keep their
+// offsets as literals.
 // Rows 0x0b4-0x1cc.
 __attribute__((noinline)) std::vector<RegisterRow<C>> map_00b4_01cc() {
   return {
@@ -335,12 +334,8 @@ const ComponentRows<C>& C::rows() {
   static const ComponentRows<C> r = [] {
     ComponentRows<C> t;
     t.params = {{"verbose", &C::verbose}, {"prcmu_start", &C::prcmu_start}};
-    using Part = std::vector<RegisterRow<C>> (*)();
-    for (Part part : {&map_00b4_01cc, &map_0254_0480, &map_048c_0920, &map_1038_1640, &map_1800_1858, &map_1c00_1cb0,
-                      &map_2070_2898, &map_289c_295c}) {
-      const std::vector<RegisterRow<C>> rows = part();
-      t.registers.insert(t.registers.end(), rows.begin(), rows.end());
-    }
+    append_parts(t.registers, {&map_00b4_01cc, &map_0254_0480, &map_048c_0920, &map_1038_1640, &map_1800_1858,
+                               &map_1c00_1cb0, &map_2070_2898, &map_289c_295c});
     t.ports = {
         bus_port(),
         P::slave<&C::clk_in>("clk_in"),
