@@ -12,6 +12,8 @@
 
 #include "platform/cadi.h"
 
+class SystemGenComponent;
+
 namespace PRCMU_NMS {
 
 // The component's "version" property ("" without a component).
@@ -21,6 +23,38 @@ const char* version_of(const C* component) {
   auto it = component->properties.find("version");
   return it == component->properties.end() ? "" : it->second.c_str();
 }
+
+// What the views of every type share, written once.
+namespace view_detail {
+// The parameter accessors of one component, reached through plain functions.
+struct ParamAccessors {
+  void* component;
+  eslapi::CADIReturn_t (*read)(void* component, uint32_t id, int64_t* value);
+  eslapi::CADIReturn_t (*write)(void* component, uint32_t id, int64_t* value);
+  eslapi::CADIReturn_t (*read_string)(void* component, uint32_t id, std::string& value);
+  eslapi::CADIReturn_t (*write_string)(void* component, uint32_t id, const std::string& value);
+};
+// Appends a parameter entry bound to the text or the integer accessors.
+void add_param(std::vector<sg::CADIBase::ParamInfo>& params, const ParamAccessors& a, uint32_t id, bool text);
+// Appends a register's binding to its member word.
+void add_word(std::vector<sg::CADIBase::RegInfoInstanceSpecific>& instance, uint32_t* word);
+// A register table entry of a listed register row.
+void add_register(std::vector<sg::CADIBase::RegInfo>& table, const char* name, uint32_t offset,
+                  const char* description);
+// Ends a register table: the text register "ETFR", then the terminator.
+void finish_register_table(std::vector<sg::CADIBase::RegInfo>& table);
+// Ends the bindings: ETFR, read as the component's extended target
+// features, then the terminator.
+void finish_instance_table(std::vector<sg::CADIBase::RegInfoInstanceSpecific>& instance,
+                           const SystemGenComponent* component);
+// Ends the parameters with the terminator, hands the tables to the view and
+// fills its target features.
+void finish_view(sg::CADIBase& view, const std::vector<sg::CADIBase::RegInfo>& regs,
+                 std::vector<sg::CADIBase::RegInfoInstanceSpecific>& instance,
+                 std::vector<sg::CADIBase::ParamInfo>& params, const char* class_name, const char* version);
+// The answer to "GetFeatures".
+eslapi::CADIReturn_t get_features(uint32_t capacity, char* response);
+}  // namespace view_detail
 
 template <class D>
 class Component_CADI : public sg::CADIBase {
@@ -33,36 +67,22 @@ class Component_CADI : public sg::CADIBase {
     const std::vector<RegInfo>& regs = register_table();
     // Per-instance bindings: each register to its member word, ETFR to its accessor.
     instance_.reserve(regs.size());
-    for (const auto& r : D::rows().registers) {
-      if (!r.listed()) continue;
-      RegInfoInstanceSpecific inst;
-      inst.value = component_ ? &r.word.of(*component_) : nullptr;
-      instance_.push_back(inst);
-    }
-    RegInfoInstanceSpecific etfr;
-    etfr.readString = [this](unsigned n, std::string& text, bool side) {
-      return GetExtendedTargetFeatures(n, text, side);
-    };
-    instance_.push_back(etfr);
-    instance_.push_back(RegInfoInstanceSpecific{});
+    for (const auto& r : D::rows().registers)
+      if (r.listed()) view_detail::add_word(instance_, component_ ? &r.word.of(*component_) : nullptr);
+    view_detail::finish_instance_table(instance_, component_);
     // Parameters in catalogue order, each bound to the text or the integer accessors.
     if (component_ != nullptr) {
-      auto add_param = [this](uint32_t param_id, bool text) {
-        ParamInfo p;
-        p.id = param_id;
-        D* c = component_;
-        if (text) {
-          p.readString = [c](uint32_t id, std::string& v) { return c->parameter_read_string_func(id, v); };
-          p.writeString = [c](uint32_t id, const std::string& v) { return c->parameter_write_string_func(id, v); };
-        } else {
-          p.read = [c](uint32_t id, int64_t* v) { return c->parameter_read_func(id, v); };
-          p.write = [c](uint32_t id, int64_t* v) { return c->parameter_write_func(id, v); };
-        }
-        params_.push_back(std::move(p));
-      };
+      const view_detail::ParamAccessors access{
+          component_,
+          [](void* c, uint32_t id, int64_t* v) { return static_cast<D*>(c)->parameter_read_func(id, v); },
+          [](void* c, uint32_t id, int64_t* v) { return static_cast<D*>(c)->parameter_write_func(id, v); },
+          [](void* c, uint32_t id, std::string& v) { return static_cast<D*>(c)->parameter_read_string_func(id, v); },
+          [](void* c, uint32_t id, const std::string& v) {
+            return static_cast<D*>(c)->parameter_write_string_func(id, v);
+          }};
       params_.reserve(component_->parameterInfos().size() + D::rows().params.size() + 1);
       for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos())
-        add_param(rec.id, rec.dataType == eslapi::CADI_PARAM_STRING);
+        view_detail::add_param(params_, access, rec.id, rec.dataType == eslapi::CADI_PARAM_STRING);
       // A parameter the component binds that its catalogue does not publish
       // (a type whose catalogue publishes no target) still gets an entry,
       // reached through the accessors, while the list stays the catalogue's.
@@ -70,20 +90,11 @@ class Component_CADI : public sg::CADIBase {
         bool listed = false;
         for (const eslapi::CADIParameterInfo_t& rec : component_->parameterInfos()) listed = listed || rec.id == b.id;
         if (listed || b.id == 0) continue;
-        add_param(b.id, b.is_text());
+        view_detail::add_param(params_, access, b.id, b.is_text());
       }
     }
-    params_.push_back(ParamInfo{});
-    construct(regs.data(), static_cast<uint32_t>(regs.size() - 1), instance_.data(),
-              static_cast<uint32_t>(instance_.size()), params_.data(), static_cast<uint32_t>(params_.size()));
-    eslapi::CADITargetFeatures_t& f = targetFeatures();
-    static const char kPrefix[] = "Component__";
-    const char* name = D::kClassName;
-    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) == 0) name += sizeof kPrefix - 1;
-    eslapi::copy_text(f.targetName, name);
-    eslapi::copy_text(f.targetVersion, version_of(component_));
-    f.extendedTargetFeaturesRegNum = regs[regs.size() - 2].regNumber;
-    f.hasExtendedTargetFeatures = true;
+    view_detail::finish_view(*this, regs, instance_, params_, D::kClassName,
+                             version_of(component_));
   }
 
   ~Component_CADI() override = default;
@@ -93,14 +104,7 @@ class Component_CADI : public sg::CADIBase {
     if (command == nullptr || length == 0) return eslapi::CADI_STATUS_IllegalArgument;
     if (!is_get_features(length, command))
       return sg::CADIBase::CADIXfaceBypass(length, command, capacity, response);
-    if (capacity == 0 || response == nullptr) return eslapi::CADI_STATUS_IllegalArgument;
-    static const char kAnswer[] = "::MAXVIEWGEN:";
-    const size_t n = std::min<size_t>(capacity - 1, sizeof kAnswer - 1);
-    // The rest of the caller's buffer is zero-filled, so that no byte of it
-    // is left as it was.
-    std::memset(response, 0, capacity);
-    std::memcpy(response, kAnswer, n);
-    return eslapi::CADI_STATUS_OK;
+    return view_detail::get_features(capacity, response);
   }
 
   int GetExtendedTargetFeatures(unsigned int, std::string& text, bool) {
@@ -115,28 +119,9 @@ class Component_CADI : public sg::CADIBase {
     static const std::vector<RegInfo> table = [] {
       std::vector<RegInfo> t;
       t.reserve(D::rows().registers.size() + 2);
-      for (const auto& r : D::rows().registers) {
-        if (!r.listed()) continue;
-        RegInfo info;
-        info.name = r.name;
-        info.group = "Default";
-        info.regNumber = r.offset;
-        info.bitsWide = 32;
-        info.description = r.description;
-        t.push_back(info);
-      }
-      RegInfo etfr;
-      etfr.name = "ETFR";
-      etfr.group = "ExtendedTargetFeatureRegisterGroup";
-      etfr.description = "Extended Target Features";
-      etfr.bitsWide = 0;
-      etfr.display = eslapi::CADI_REGTYPE_STRING;
-      etfr.attribute = eslapi::CADI_REG_READ_ONLY;
-      etfr.hasSideEffects = true;
-      etfr.isPseudoRegisterGroup = true;
-      etfr.regNumber = t.empty() ? 0 : t.front().regNumber + 1;
-      t.push_back(etfr);
-      t.push_back(RegInfo{nullptr, nullptr});  // terminator: empty group
+      for (const auto& r : D::rows().registers)
+        if (r.listed()) view_detail::add_register(t, r.name, r.offset, r.description);
+      view_detail::finish_register_table(t);
       return t;
     }();
     return table;

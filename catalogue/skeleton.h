@@ -84,6 +84,82 @@ void publish_elements(sg::ComponentWithPorts& owner, const char* name, sg::PortD
 void lay_window(const std::string& owner_name, sg::Port* range, const WindowRow& w, sg::Port* target,
                 const char* control = nullptr);
 void report_undefined_id(const sg::ComponentBase* source, const char* class_name, const char* accessor, uint32_t id);
+
+// What every component of one type shares: its catalogue entry, and its
+// children as its rows or that entry list them, with their factories,
+// their parameter filters (read only, so made once) and their positions
+// by name.
+struct TypeFacts {
+  const catalogue::TypeRow* type = nullptr;
+  std::vector<std::string> child_names;
+  std::vector<FactoryFn> child_factories;
+  std::vector<const DataParameterFilter*> child_filters;
+  std::vector<uint32_t> child_order;  // positions by name (many children only)
+};
+TypeFacts make_type_facts(const char* type, const std::vector<ChildRow>& own_children);
+// Position of the first child named `instance`, or the number of children.
+size_t child_position(const TypeFacts& f, std::string_view instance);
+
+// The positions of a type's port rows by name, made once per type.
+class PortIndex {
+ public:
+  explicit PortIndex(const std::vector<std::string_view>& names);
+  // Position of the first row named `name`, or the number of rows.
+  size_t find(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string_view, uint32_t>> sorted_;
+};
+
+// Reports each expected class given for an instance that is no child.
+void check_expected(const char* class_name, const std::vector<std::string>& names,
+                    const std::vector<ChildCheck>& expected);
+// Value of the owner's own parameter `name`, for a forwarded filter entry.
+using OwnValueFn = uint64_t (*)(const sg::ComponentBase& owner, const char* name);
+// Creates the children in order (the parent side of each one's $control
+// named, its parameters filtered, its class checked) into `children`; a
+// child that cannot be made, or is of an unexpected class, is reported and
+// left null.
+void create_children(SystemGenComponent& owner, const TypeFacts& f, const std::vector<ChildCheck>& expected,
+                     const sg::Params& params, OwnValueFn own_value, std::vector<sg::ComponentBase*>& children,
+                     std::unique_ptr<PRCMU__Builtin__ControlProtocol[]>& child_ctrl);
+// The shape of a port row: what making its elements takes besides the
+// component's own member ports.
+struct PortShape {
+  const char* name;
+  unsigned count;
+  bool array;
+  bool published;
+  bool member;  // the elements are the component's members, not owned
+  PortProto owned_protocol;
+};
+// Element k of port row `row`, a member of the owner.
+using MemberPortFn = sg::Port* (*)(SystemGenComponent& owner, size_t row, unsigned k);
+// The elements of every port row, row after row: the member ports, or new
+// ones owned in `owned`; row_start gets each row's first element, then the
+// total.  Internal rows are named here.
+void make_ports(SystemGenComponent& owner, const std::vector<PortShape>& rows, MemberPortFn member,
+                std::vector<size_t>& row_start, std::vector<sg::Port*>& elements,
+                std::vector<std::unique_ptr<PortBlock>>& owned);
+// The number of ports the owner publishes: the published rows and $control.
+size_t published_count(const std::vector<PortShape>& rows);
+// Joins the parent side of each created child's $control to the child's.
+void connect_child_controls(const std::vector<sg::ComponentBase*>& children,
+                            PRCMU__Builtin__ControlProtocol* child_ctrl);
+// The owner's parameter accessors, reached through plain functions.
+struct ParamWriters {
+  void* owner;
+  uint32_t (*id_of)(void* owner, const std::string& name);
+  void (*write)(void* owner, uint32_t id, const int64_t* value);
+  void (*write_text)(void* owner, uint32_t id, const std::string& value);
+};
+// Writes every parameter of the list once more, clamped to its published range.
+void write_parameters(catalogue::ParamList list, const sg::Params& params, const ParamWriters& w);
+eslapi::CADI* obtain_cadi(const std::string& name, const std::map<std::string, eslapi::CAInterface*>& source);
+// Builds the owner's debug-interface map when it is empty (see fill_cadi_map).
+void fill_cadi_map(SystemGenComponent& owner, eslapi::CAInterface* view, const TypeFacts& f,
+                   PRCMU__Builtin__ControlProtocol* child_ctrl, size_t child_count,
+                   std::vector<CADIParameterProxy*>& proxies);
 }  // namespace skeleton_detail
 
 template <class D>
@@ -147,21 +223,7 @@ class Skeleton : public SystemGenComponent {
   // child writes into this map directly; a filtered child gets its
   // parameter proxy.
   void fill_cadi_map() {
-    if (!cadi_map.empty()) return;
-    cadi_map[getName()] = view_;
-    const std::string p = getName() + ".";
-    const TypeFacts& f = facts();
-    for (size_t i = 0; i < child_count_; ++i) {
-      Ctrl& c = child_ctrl_[i];
-      if (!c.populateCADIMap.empty()) c.populateCADIMap(cadi_map, p);
-      if (f.child_filters[i] != nullptr) {
-        eslapi::CADI* cadi = obtainCADI__(p + f.child_names[i], cadi_map);
-        if (cadi != nullptr) {
-          delete proxies_[i];
-          proxies_[i] = new CADIParameterProxy(cadi, f.child_filters[i]);
-        }
-      }
-    }
+    skeleton_detail::fill_cadi_map(*this, view_, facts(), child_ctrl_.get(), child_count_, proxies_);
   }
   std::string control_port__getProperty(const std::string& key) {
     auto it = properties.find(key);
@@ -181,9 +243,7 @@ class Skeleton : public SystemGenComponent {
     for (const auto& e : source) cadi_map[prefix + e.first] = e.second;
   }
   eslapi::CADI* obtainCADI__(const std::string& name, const CADIMap& source) {
-    auto it = source.find(name);
-    if (it == source.end() || it->second == nullptr) return nullptr;
-    return static_cast<eslapi::CADI*>(it->second->ObtainInterface("eslapi.CADI2", 0, nullptr));
+    return skeleton_detail::obtain_cadi(name, source);
   }
   void freeCADIResources__() {
     for (CADIParameterProxy*& p : proxies_) {
@@ -383,11 +443,7 @@ class Skeleton : public SystemGenComponent {
     cadi_port.LoadApplicationFile.bind(this, &Skeleton::cadiPort__LoadApplicationFile);
     cadi_port.GetApplicationsAndCommandLineParams.bind(this, &Skeleton::cadiPort__GetApplicationsAndCommandLineParams);
     // 10. children's control ports
-    for (size_t i = 0; i < children_.size(); ++i) {
-      if (children_[i] == nullptr) continue;
-      sg::Port* p = children_[i]->findPort("$control");
-      if (p != nullptr) child_ctrl_[i].connectTo(p);
-    }
+    skeleton_detail::connect_child_controls(children_, child_ctrl_.get());
     // 11.
     reset_resources__();
     // 12. - 14.
@@ -407,15 +463,16 @@ class Skeleton : public SystemGenComponent {
     }
     if (s.connect_ports != nullptr) (derived().*s.connect_ports)();
     // 15. every parameter once more, now clamped to its published range
-    for (const eslapi::CADIParameterInfo_t& rec : param_infos_) {
-      const uint32_t id = paramNameToParamAccessFuncID(rec.name);
-      if (rec.dataType == eslapi::CADI_PARAM_STRING) {
-        parameter_write_string_func(id, GetParameterValue(params, rec.name, std::string(rec.defaultString)));
-      } else if (rec.dataType == eslapi::CADI_PARAM_BOOL || rec.dataType == eslapi::CADI_PARAM_INT) {
-        const int64_t v = GetParameterValue(params, rec.name, rec.defaultValue, rec.minValue, rec.maxValue);
-        parameter_write_func(id, &v);
-      }
-    }
+    const skeleton_detail::ParamWriters writers{
+        this,
+        [](void* self, const std::string& name) {
+          return static_cast<Skeleton*>(self)->paramNameToParamAccessFuncID(name);
+        },
+        [](void* self, uint32_t id, const int64_t* v) { static_cast<Skeleton*>(self)->parameter_write_func(id, v); },
+        [](void* self, uint32_t id, const std::string& v) {
+          static_cast<Skeleton*>(self)->parameter_write_string_func(id, v);
+        }};
+    skeleton_detail::write_parameters(param_infos_, params, writers);
   }
 
  protected:
@@ -430,47 +487,9 @@ class Skeleton : public SystemGenComponent {
     for (size_t i = 0; i < child_count_; ++i) call(child_ctrl_[i]);
   }
 
-  // What every component of type D shares: its catalogue entry, and its
-  // children as its rows or that entry list them, with their factories,
-  // their parameter filters (read only, so made once) and their positions
-  // by name.
-  struct TypeFacts {
-    const catalogue::TypeRow* type = nullptr;
-    std::vector<std::string> child_names;
-    std::vector<FactoryFn> child_factories;
-    std::vector<const DataParameterFilter*> child_filters;
-    std::vector<uint32_t> child_order;  // positions by name (many children only)
-  };
+  using TypeFacts = skeleton_detail::TypeFacts;
   static const TypeFacts& facts() {
-    static const TypeFacts f = [] {
-      TypeFacts t;
-      const Rows& s = rows();
-      t.type = catalogue::find_type(s.type);
-      std::vector<const char*> filters;
-      if (!s.own_children.empty()) {
-        for (const ChildRow& c : s.own_children) {
-          t.child_names.emplace_back(c.instance);
-          t.child_factories.push_back(c.factory);
-          filters.push_back(c.filter);
-        }
-      } else if (t.type != nullptr) {
-        for (size_t i = 0; i < t.type->sub_count; ++i) {
-          const catalogue::SubComponentRow& sub = t.type->subs[i];
-          t.child_names.emplace_back(sub.instance);
-          t.child_factories.push_back(find_factory(sub.type));
-          filters.push_back(sub.filter);
-        }
-      }
-      for (const char* name : filters) t.child_filters.push_back(name != nullptr ? shared_filter(name) : nullptr);
-      if (t.child_names.size() > 8) {
-        t.child_order.resize(t.child_names.size());
-        for (size_t i = 0; i < t.child_order.size(); ++i) t.child_order[i] = static_cast<uint32_t>(i);
-        const std::vector<std::string>& n = t.child_names;
-        std::stable_sort(t.child_order.begin(), t.child_order.end(),
-                         [&n](uint32_t a, uint32_t b) { return n[a] < n[b]; });
-      }
-      return t;
-    }();
+    static const TypeFacts f = skeleton_detail::make_type_facts(rows().type, rows().own_children);
     return f;
   }
 
@@ -517,32 +536,17 @@ class Skeleton : public SystemGenComponent {
   // Position of the first port row named `name`, or the number of rows.  The
   // rows are the type's, so their index is made once per type.
   static size_t port_row(std::string_view name) {
-    using Entry = std::pair<std::string_view, uint32_t>;
-    static const std::vector<Entry> sorted = [] {
-      const std::vector<PortRow<D>>& r = rows().ports;
-      std::vector<Entry> v;
-      v.reserve(r.size());
-      for (size_t i = 0; i < r.size(); ++i) v.emplace_back(r[i].name, static_cast<uint32_t>(i));
-      std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
-      return v;
+    static const skeleton_detail::PortIndex index = [] {
+      std::vector<std::string_view> names;
+      for (const PortRow<D>& r : rows().ports) names.emplace_back(r.name);
+      return skeleton_detail::PortIndex(names);
     }();
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
-                               [](const Entry& e, std::string_view n) { return e.first < n; });
-    return it != sorted.end() && it->first == name ? it->second : rows().ports.size();
+    return index.find(name);
   }
   // Position of the first child named `instance`, or the number of children.
   size_t child_position(std::string_view instance) const {
     if (child_count_ == 0) return 0;
-    const TypeFacts& f = facts();
-    const std::vector<std::string>& names = f.child_names;
-    if (f.child_order.empty()) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (instance == names[i]) return i;
-      return names.size();
-    }
-    auto it = std::lower_bound(f.child_order.begin(), f.child_order.end(), instance,
-                               [&names](uint32_t k, std::string_view n) { return std::string_view(names[k]) < n; });
-    return it != f.child_order.end() && names[*it] == instance ? *it : names.size();
+    return skeleton_detail::child_position(facts(), instance);
   }
 
   static const catalogue::ParamRow* catalogue_param(const catalogue::TypeRow* type, const char* name) {
@@ -589,109 +593,34 @@ class Skeleton : public SystemGenComponent {
   void list_children() {
     const std::vector<std::string>& names = facts().child_names;
     child_count_ = names.size();
-    for (const ChildCheck& check : rows().expected) {
-      bool found = false;
-      for (const std::string& n : names) found = found || n == check.instance;
-      if (!found)
-        sg::report_error("%s: expected class given for '%s', which is no sub-component", D::kClassName,
-                         check.instance);
-    }
-  }
-
-  bool expected_class(const std::string& instance, sg::ComponentBase* obj) const {
-    for (const ChildCheck& check : rows().expected)
-      if (instance == check.instance) return check.expected(obj);
-    return true;
+    skeleton_detail::check_expected(D::kClassName, names, rows().expected);
   }
 
   void create_children(const sg::Params& params) {
-    const TypeFacts& f = facts();
-    const std::vector<std::string>& names = f.child_names;
-    std::vector<sg::ComponentFactory*> factories;
-    factories.reserve(child_count_);
-    for (FactoryFn fn : f.child_factories) factories.push_back(fn ? fn() : nullptr);
-    children_.assign(child_count_, nullptr);
-    if (child_count_ != 0) child_ctrl_.reset(new Ctrl[child_count_]);
-    static const char kCtrlSuffix[] = ".$control(parent side)";
-    for (size_t i = 0; i < child_count_; ++i) {
-      const char* instance = names[i].c_str();
-      std::string ctrl_name;
-      ctrl_name.reserve(getName().size() + 1 + names[i].size() + sizeof kCtrlSuffix);
-      ctrl_name.append(getName()).append(1, '.').append(names[i]).append(kCtrlSuffix);
-      child_ctrl_[i].setDebugName(std::move(ctrl_name));
-      sg::Params subset = params.getParamsFor(instance);
-      if (f.child_filters[i] != nullptr) apply_filter(*f.child_filters[i], subset);
-      if (factories[i] == nullptr) {
-        skeleton_detail::report_child_error(getInstancePath(), instance, "has no factory");
-        continue;
-      }
-      sg::ComponentBase* obj = factories[i]->instantiate(instance, getSimulationContext(), subset);
-      if (obj == nullptr) {
-        skeleton_detail::report_child_error(getInstancePath(), instance, "could not be created");
-        continue;
-      }
-      add(obj);  // owned from now on, even when it is of an unexpected class
-      if (!expected_class(names[i], obj)) {
-        skeleton_detail::report_child_error(getInstancePath(), instance, "is of an unexpected class");
-        continue;
-      }
-      children_[i] = obj;
-    }
-    for (sg::ComponentFactory* f : factories)
-      if (f != nullptr) f->dereference();
-  }
-
-  void apply_filter(const DataParameterFilter& filter, sg::Params& subset) const {
-    for (size_t k = 0; k < filter.row().entry_count; ++k) {
-      const catalogue::FilterEntryRow& e = filter.row().entries[k];
-      switch (e.action) {
-        case catalogue::FilterAction::Fix:
-          skeleton_detail::apply_forced_entry(subset, e, e.fixed_value);
-          break;
-        case catalogue::FilterAction::Forward:
-          skeleton_detail::apply_forced_entry(subset, e, own_value(e.parent_param));
-          break;
-        case catalogue::FilterAction::Redefault:
-          if (!static_cast<const sg::Params&>(subset)[e.name].get_value())
-            filter.override_default(subset[e.name], e.name);
-          break;
-      }
-    }
+    skeleton_detail::create_children(
+        *this, facts(), rows().expected, params,
+        [](const sg::ComponentBase& owner, const char* name) {
+          return static_cast<const Skeleton&>(owner).own_value(name);
+        },
+        children_, child_ctrl_);
   }
 
   // The elements of every port row: the member ports, or new ones the
   // skeleton owns.
   void make_ports() {
-    const std::vector<PortRow<D>>& r = rows().ports;
-    row_start_.assign(r.size() + 1, 0);
-    size_t owned = 0;
-    size_t published = 1;  // $control
-    for (size_t i = 0; i < r.size(); ++i) {
-      row_start_[i + 1] = row_start_[i] + r[i].count;
-      if (r[i].member == nullptr) ++owned;
-      if (r[i].published) ++published;
-    }
-    port_elements_.reserve(row_start_.back());
-    owned_ports_.reserve(owned);
-    reservePublished(published);
-    for (size_t i = 0; i < r.size(); ++i) {
-      // The ports the skeleton owns are made row by row.
-      PortBlock* block = nullptr;
-      if (r[i].member == nullptr) {
-        owned_ports_.push_back(make_protocol_ports(r[i].owned_protocol, r[i].count));
-        block = owned_ports_.back().get();
-      }
-      // An internal row is named here; a published one when it is published.
-      std::shared_ptr<const std::string> label;
-      if (!r[i].published && r[i].array) label = std::make_shared<const std::string>(getName() + "." + r[i].name);
-      for (unsigned k = 0; k < r[i].count; ++k) {
-        sg::Port* p = block != nullptr ? block->at(k) : r[i].member(derived(), k);
-        port_elements_.push_back(p);
-        if (p == nullptr || r[i].published) continue;
-        if (label != nullptr) p->setDebugName(label, k);
-        else p->setDebugName(getName() + "." + r[i].name);
-      }
-    }
+    static const std::vector<skeleton_detail::PortShape> shapes = [] {
+      std::vector<skeleton_detail::PortShape> v;
+      for (const PortRow<D>& r : rows().ports)
+        v.push_back({r.name, r.count, r.array, r.published, r.member != nullptr, r.owned_protocol});
+      return v;
+    }();
+    reservePublished(skeleton_detail::published_count(shapes));
+    skeleton_detail::make_ports(
+        *this, shapes,
+        [](SystemGenComponent& owner, size_t row, unsigned k) {
+          return rows().ports[row].member(static_cast<Skeleton&>(owner).derived(), k);
+        },
+        row_start_, port_elements_, owned_ports_);
   }
   void bind_port_rows() {
     const std::vector<PortRow<D>>& r = rows().ports;

@@ -45,4 +45,9 @@ class Component__PMB : public RegisterDevice<Component__PMB> {
   bool registerWrite(uint32_t offset, uint32_t value);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PMB>;
+extern template class RegisterDevice<Component__PMB>;
+
 }  // namespace PRCMU_NMS

@@ -322,4 +322,9 @@ class Component__PRCMU_CLKCTRL : public RegisterDevice<Component__PRCMU_CLKCTRL>
   uint32_t reset_value_of(const uint32_t& w);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PRCMU_CLKCTRL>;
+extern template class RegisterDevice<Component__PRCMU_CLKCTRL>;
+
 }  // namespace PRCMU_NMS

@@ -121,4 +121,9 @@ class Component__PRCMU_RESET_CTRL : public RegisterDevice<Component__PRCMU_RESET
   void reset(int level) override;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PRCMU_RESET_CTRL>;
+extern template class RegisterDevice<Component__PRCMU_RESET_CTRL>;
+
 }  // namespace PRCMU_NMS

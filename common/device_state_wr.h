@@ -110,4 +110,8 @@ struct DeviceStateInputs {
 // the peripheral's, and its class check.
 ChildWiring device_state_wiring(const DeviceStateInputs& inputs = {}, const char* child = "ip_state");
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__DeviceState_wr>;
+
 }  // namespace PRCMU_NMS

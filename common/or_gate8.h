@@ -28,4 +28,8 @@ class Component__OrGate8 : public Skeleton<Component__OrGate8> {
   void init() override;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__OrGate8>;
+
 }  // namespace PRCMU_NMS

@@ -173,4 +173,8 @@ class Component__PORT_SPY : public Skeleton<Component__PORT_SPY> {
   int client_fd_ = -1;  // under wait_mutex_: shut down by a stop to release a blocked send
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PORT_SPY>;
+
 }  // namespace PRCMU_NMS

@@ -53,4 +53,8 @@ class Component__RAMDevice : public Skeleton<Component__RAMDevice> {
   void copy_pieces(uint64_t offset, uint32_t wanted, Storage storage_at, Copy copy);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__RAMDevice>;
+
 }  // namespace PRCMU_NMS

@@ -50,4 +50,8 @@ class Component__ramdevice_fm : public Skeleton<Component__ramdevice_fm> {
   void report_file_error(const char* what, const std::string& path);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__ramdevice_fm>;
+
 }  // namespace PRCMU_NMS

@@ -45,4 +45,8 @@ class Component__STUB_FM : public Skeleton<Component__STUB_FM> {
   void abstract_port__dbg_signal__setValue(sg::Signal::State state);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__STUB_FM>;
+
 }  // namespace PRCMU_NMS

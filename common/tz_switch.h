@@ -47,4 +47,8 @@ class Component__TZSwitch : public Skeleton<Component__TZSwitch> {
   void init() override;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__TZSwitch>;
+
 }  // namespace PRCMU_NMS

@@ -23,4 +23,8 @@ class Component__periph_prcmu : public Skeleton<Component__periph_prcmu> {
   uint32_t scr_secure = 3;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__periph_prcmu>;
+
 }  // namespace PRCMU_NMS

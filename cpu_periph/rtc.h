@@ -143,4 +143,9 @@ class Component__RTC : public RegisterDevice<Component__RTC> {
   uint32_t days_in_month(uint32_t month) const;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__RTC>;
+extern template class RegisterDevice<Component__RTC>;
+
 }  // namespace PRCMU_NMS

@@ -90,4 +90,9 @@ class Component__RTT : public RegisterDevice<Component__RTT> {
   const char* name() const { return getInstanceName().c_str(); }
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__RTT>;
+extern template class RegisterDevice<Component__RTT>;
+
 }  // namespace PRCMU_NMS

@@ -239,4 +239,9 @@ class Component__SCR : public RegisterDevice<Component__SCR> {
   Component__DeviceState_wr* ip_state_ = nullptr;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__SCR>;
+extern template class RegisterDevice<Component__SCR>;
+
 }  // namespace PRCMU_NMS

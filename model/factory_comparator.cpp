@@ -2,5 +2,6 @@
 #include "timebase/comparator.h"
 
 namespace PRCMU_NMS {
+template class Skeleton<Component__comparator>;
 PRCMU_DEFINE_FACTORY(comparator)
 }  // namespace PRCMU_NMS

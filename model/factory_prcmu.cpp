@@ -2,5 +2,6 @@
 #include "top/prcmu.h"
 
 namespace PRCMU_NMS {
+template class Skeleton<Component__PRCMU>;
 PRCMU_DEFINE_FACTORY(PRCMU)
 }  // namespace PRCMU_NMS

@@ -2,5 +2,7 @@
 #include "shared_periph/pwl.h"
 
 namespace PRCMU_NMS {
+template class Skeleton<Component__PWL>;
+template class RegisterDevice<Component__PWL>;
 PRCMU_DEFINE_FACTORY(PWL)
 }  // namespace PRCMU_NMS

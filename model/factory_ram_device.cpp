@@ -2,5 +2,6 @@
 #include "model/model_factory.h"
 
 namespace PRCMU_NMS {
+template class Skeleton<Component__RAMDevice>;
 PRCMU_DEFINE_FACTORY(RAMDevice)
 }  // namespace PRCMU_NMS

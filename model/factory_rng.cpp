@@ -2,5 +2,7 @@
 #include "service/rng.h"
 
 namespace PRCMU_NMS {
+template class Skeleton<Component__RNG>;
+template class RegisterDevice<Component__RNG>;
 PRCMU_DEFINE_FACTORY(RNG)
 }  // namespace PRCMU_NMS

@@ -348,4 +348,9 @@ class Component__PRCMU_REG : public RegisterDevice<Component__PRCMU_REG> {
   void ddr_handshake(Hook hook, uint32_t value);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PRCMU_REG>;
+extern template class RegisterDevice<Component__PRCMU_REG>;
+
 }  // namespace PRCMU_NMS

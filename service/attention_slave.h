@@ -90,4 +90,9 @@ class Component__ATTENTION_SLAVE : public RegisterDevice<Component__ATTENTION_SL
   void common_reset();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__ATTENTION_SLAVE>;
+extern template class RegisterDevice<Component__ATTENTION_SLAVE>;
+
 }  // namespace PRCMU_NMS

@@ -17,4 +17,8 @@ class Component__prcmu_p1 : public Skeleton<Component__prcmu_p1> {
   static const ComponentRows<Component__prcmu_p1>& rows();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__prcmu_p1>;
+
 }  // namespace PRCMU_NMS

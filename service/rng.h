@@ -117,4 +117,9 @@ class Component__RNG : public RegisterDevice<Component__RNG> {
   uint32_t draw();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__RNG>;
+extern template class RegisterDevice<Component__RNG>;
+
 }  // namespace PRCMU_NMS

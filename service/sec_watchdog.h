@@ -73,4 +73,9 @@ class Component__SEC_WATCHDOG : public RegisterDevice<Component__SEC_WATCHDOG> {
   void quiet_outputs();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__SEC_WATCHDOG>;
+extern template class RegisterDevice<Component__SEC_WATCHDOG>;
+
 }  // namespace PRCMU_NMS

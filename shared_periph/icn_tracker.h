@@ -47,4 +47,9 @@ class Component__ICN_TRACKER : public RegisterDevice<Component__ICN_TRACKER> {
   void registerWrite(uint64_t offset, uint32_t value);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__ICN_TRACKER>;
+extern template class RegisterDevice<Component__ICN_TRACKER>;
+
 }  // namespace PRCMU_NMS

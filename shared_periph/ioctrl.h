@@ -137,4 +137,9 @@ class Component__IOCTRL : public RegisterDevice<Component__IOCTRL> {
   void select_gpio(uint32_t lines);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__IOCTRL>;
+extern template class RegisterDevice<Component__IOCTRL>;
+
 }  // namespace PRCMU_NMS

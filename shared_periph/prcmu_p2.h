@@ -26,4 +26,8 @@ class Component__prcmu_p2 : public Skeleton<Component__prcmu_p2> {
   uint32_t sass_start = 0;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__prcmu_p2>;
+
 }  // namespace PRCMU_NMS

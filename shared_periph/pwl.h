@@ -94,4 +94,9 @@ class Component__PWL : public RegisterDevice<Component__PWL> {
   const char* name() const { return getInstanceName().c_str(); }
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PWL>;
+extern template class RegisterDevice<Component__PWL>;
+
 }  // namespace PRCMU_NMS

@@ -76,4 +76,9 @@ class Component__THSENS : public RegisterDevice<Component__THSENS> {
   void read_input_file();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__THSENS>;
+extern template class RegisterDevice<Component__THSENS>;
+
 }  // namespace PRCMU_NMS

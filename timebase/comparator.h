@@ -68,4 +68,8 @@ class Component__comparator : public Skeleton<Component__comparator> {
   __attribute__((noinline)) void fire();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__comparator>;
+
 }  // namespace PRCMU_NMS

@@ -205,4 +205,9 @@ class Component__tbm : public RegisterDevice<Component__tbm> {
   std::vector<CounterStep> counter_steps_;
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__tbm>;
+extern template class RegisterDevice<Component__tbm>;
+
 }  // namespace PRCMU_NMS

@@ -94,4 +94,9 @@ class Component__tcomp : public RegisterDevice<Component__tcomp> {
   Component__comparator* cmp_[kComparators] = {};
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__tcomp>;
+extern template class RegisterDevice<Component__tcomp>;
+
 }  // namespace PRCMU_NMS

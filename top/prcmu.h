@@ -78,4 +78,8 @@ class Component__PRCMU : public Skeleton<Component__PRCMU> {
   void follow_protection_line(size_t window, sg::Signal::State state);
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__PRCMU>;
+
 }  // namespace PRCMU_NMS

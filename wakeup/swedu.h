@@ -98,4 +98,9 @@ class Component__SWEDU : public RegisterDevice<Component__SWEDU> {
   bool tracing() const { return verbose != 0; }
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__SWEDU>;
+extern template class RegisterDevice<Component__SWEDU>;
+
 }  // namespace PRCMU_NMS

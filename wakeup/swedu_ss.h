@@ -47,4 +47,8 @@ class Component__SWEDU_SS : public Skeleton<Component__SWEDU_SS> {
   void connect_ports();
 };
 
+// The skeleton of this type is instantiated once, with its factory
+// (model/factory_*.cpp); every other file uses that instantiation.
+extern template class Skeleton<Component__SWEDU_SS>;
+
 }  // namespace PRCMU_NMS
