@@ -121,7 +121,12 @@ bool Port::disconnectFrom(Port* other) {
 }
 
 void Port::disconnectAll() {
-  while (!peers_.empty()) disconnectFrom(peers_.back());
+  // From the last join back; each peer forgets this port.
+  while (!peers_.empty()) {
+    Port* other = peers_.back();
+    peers_.pop_back();
+    other->peers_.remove(this);
+  }
   bump_connection_epoch();
 }
 

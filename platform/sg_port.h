@@ -321,6 +321,7 @@ class PeerList {
     if (size_ == capacity_) grow();
     data_[size_++] = p;
   }
+  void pop_back() { --size_; }
   // Removes every occurrence of p; false when there was none.
   bool remove(const Port* p) {
     uint32_t kept = 0;
