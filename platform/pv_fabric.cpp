@@ -412,16 +412,21 @@ BusMaster::~BusMaster() = default;
 
 namespace {
 
+// Issues a read into `buffer` (left zero when the port or width is unusable).
+inline __attribute__((always_inline)) Tx_Result issue_read(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
+                                                           unsigned width_bits, const MemoryAttributes& attributes,
+                                                           TransactionBuffer& buffer, bool debug) {
+  AccessWidth code;
+  if (port == nullptr || !BusMaster::width_code(width_bits, &code)) return Tx_Result::Abort;
+  ReadTransaction tx(buffer, address, code, attributes, debug);
+  return detail::PortAccess::issue(*port, tx, false, debug);
+}
+
 inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
                                                         unsigned width_bits, const MemoryAttributes& attributes,
                                                         uint64_t* value, bool debug) {
-  AccessWidth code;
   TransactionBuffer buffer;
-  Tx_Result result = Tx_Result::Abort;
-  if (port != nullptr && BusMaster::width_code(width_bits, &code)) {
-    ReadTransaction tx(buffer, address, code, attributes, debug);
-    result = detail::PortAccess::issue(*port, tx, false, debug);
-  }
+  const Tx_Result result = issue_read(port, address, width_bits, attributes, buffer, debug);
   if (value != nullptr) *value = buffer.get(width_bits / 8);
   return result;
 }
@@ -430,13 +435,8 @@ inline __attribute__((always_inline)) Tx_Result do_read(PRCMU_NMS::PRCMU__PVBus*
 inline __attribute__((always_inline)) Tx_Result do_read32(PRCMU_NMS::PRCMU__PVBus* port, uint64_t address,
                                                           unsigned width_bits, const MemoryAttributes& attributes,
                                                           uint32_t* value, bool debug) {
-  AccessWidth code;
   TransactionBuffer buffer;
-  Tx_Result result = Tx_Result::Abort;
-  if (port != nullptr && BusMaster::width_code(width_bits, &code)) {
-    ReadTransaction tx(buffer, address, code, attributes, debug);
-    result = detail::PortAccess::issue(*port, tx, false, debug);
-  }
+  const Tx_Result result = issue_read(port, address, width_bits, attributes, buffer, debug);
   if (value != nullptr) {
     uint32_t low;
     std::memcpy(&low, buffer.bytes, sizeof low);
