@@ -4,12 +4,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace prcmu_host {
 
@@ -86,6 +88,39 @@ struct Record {
   uint32_t sizes[4];  // name, text, bus, port
 };
 
+// Calls f(record field, command field) for every fixed field of a command
+// but its file, so that keeping and reading back name them in one list.
+template <class Cmd, class F>
+void pair_fields(Record& r, Cmd& c, F f) {
+  auto& a = c.access;
+  f(r.line, c.origin.line);
+  f(r.kind, c.kind);
+  f(r.width_bits, a.width_bits);
+  f(r.normal, a.normal);
+  f(r.privileged, a.privileged);
+  f(r.debug, a.debug);
+  f(r.expect, a.expect);
+  f(r.indexed, c.port.indexed);
+  f(r.caf_write, c.caf_write);
+  f(r.caf_allow, c.caf_allow);
+  f(r.master, a.master);
+  f(r.index, c.port.index);
+  f(r.caf_index, c.caf_index);
+  f(r.caf_last, c.caf_last);
+  f(r.caf_code, c.caf_code);
+  f(r.level, c.level);
+  f(r.address, a.address);
+  f(r.value, a.value);
+  f(r.expect_value, a.expect_value);
+  f(r.picoseconds, c.picoseconds);
+}
+
+// The texts of a command in the order of Record::sizes.
+template <class Cmd>
+auto texts_of(Cmd& c) {
+  return std::array<decltype(&c.name), 4>{&c.name, &c.text, &c.access.bus, &c.port.name};
+}
+
 }  // namespace
 
 void ScenarioSpool::write(const void* data, size_t size) {
@@ -97,32 +132,14 @@ bool ScenarioSpool::read(void* data, size_t size) { return size == 0 || std::fre
 
 void ScenarioSpool::keep(const Command& c) {
   open_spool();
-  const Access& a = c.access;
   Record r;
   std::memset(&r, 0, sizeof r);  // the padding is written too
   // The origin of a command is a line of the input being read: the last one.
   r.file = static_cast<uint32_t>(files_.empty() ? 0 : files_.size() - 1);
-  r.line = c.origin.line;
-  r.kind = static_cast<uint8_t>(c.kind);
-  r.width_bits = static_cast<uint8_t>(a.width_bits);
-  r.normal = a.normal;
-  r.privileged = a.privileged;
-  r.debug = a.debug;
-  r.expect = static_cast<uint8_t>(a.expect);
-  r.indexed = c.port.indexed;
-  r.caf_write = c.caf_write;
-  r.caf_allow = c.caf_allow;
-  r.master = a.master;
-  r.index = c.port.index;
-  r.caf_index = c.caf_index;
-  r.caf_last = c.caf_last;
-  r.caf_code = c.caf_code;
-  r.level = c.level;
-  r.address = a.address;
-  r.value = a.value;
-  r.expect_value = a.expect_value;
-  r.picoseconds = c.picoseconds;
-  const std::string* texts[4] = {&c.name, &c.text, &a.bus, &c.port.name};
+  pair_fields(r, c, [](auto& field, const auto& value) {
+    field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+  });
+  const auto texts = texts_of(c);
   for (int k = 0; k < 4; ++k) r.sizes[k] = static_cast<uint32_t>(texts[k]->size());
   write(&r, sizeof r);
   for (const std::string* t : texts) write(t->data(), t->size());
@@ -164,36 +181,19 @@ void ScenarioSpool::replay(const CommandFn& each) {
     return std::runtime_error(std::string("cannot read the scenario's temporary file back (") + why + ")");
   };
   if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0) throw broken(std::strerror(errno));
+  auto short_read = [&] { return broken(std::ferror(spool_) ? std::strerror(errno) : "it is shorter than written"); };
   Command c;
   for (size_t n = 0; n < kept_; ++n) {
     Record r;
-    if (!read(&r, sizeof r) || r.file >= files_.size()) throw broken(std::ferror(spool_) ? std::strerror(errno) : "it is shorter than written");
-    Access& a = c.access;
+    if (!read(&r, sizeof r) || r.file >= files_.size()) throw short_read();
     c.origin.file = files_[r.file];
-    c.origin.line = r.line;
-    c.kind = static_cast<CommandKind>(r.kind);
-    a.width_bits = r.width_bits;
-    a.normal = r.normal;
-    a.privileged = r.privileged;
-    a.debug = r.debug;
-    a.expect = static_cast<AccessExpect>(r.expect);
-    c.port.indexed = r.indexed;
-    c.caf_write = r.caf_write;
-    c.caf_allow = r.caf_allow;
-    a.master = r.master;
-    c.port.index = r.index;
-    c.caf_index = r.caf_index;
-    c.caf_last = r.caf_last;
-    c.caf_code = r.caf_code;
-    c.level = r.level;
-    a.address = r.address;
-    a.value = r.value;
-    a.expect_value = r.expect_value;
-    c.picoseconds = r.picoseconds;
-    std::string* texts[4] = {&c.name, &c.text, &a.bus, &c.port.name};
+    pair_fields(r, c, [](const auto& field, auto& value) {
+      value = static_cast<std::remove_reference_t<decltype(value)>>(field);
+    });
+    const auto texts = texts_of(c);
     for (int k = 0; k < 4; ++k) {
       texts[k]->resize(r.sizes[k]);
-      if (!read(texts[k]->data(), r.sizes[k])) throw broken(std::ferror(spool_) ? std::strerror(errno) : "it is shorter than written");
+      if (!read(texts[k]->data(), r.sizes[k])) throw short_read();
     }
     if (!each(c)) break;
   }
