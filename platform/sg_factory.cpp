@@ -60,18 +60,27 @@ TargetInfo* SimpleComponentFactory::getTargetInfo(const std::string& path) {
   return BasicComponentFactory::getTargetInfo(path);
 }
 
+const eslapi::CADIParameterInfo_t* ParameterFilter::entry_for(const std::string& path, const char* name,
+                                                              std::string& key) const {
+  key.assign(path);
+  if (!path.empty()) key += '.';
+  key += name;
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
 void ParameterFilter::filter(const eslapi::CADIParameterInfo_t* infos, unsigned int count, const std::string& path,
                              std::vector<eslapi::CADIParameterInfo_t>& out) const {
+  std::string key;
   for (unsigned int i = 0; i < count && infos != nullptr; ++i) {
     const eslapi::CADIParameterInfo_t& rec = infos[i];
-    std::string key = path.empty() ? std::string(rec.name) : path + "." + rec.name;
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
+    const eslapi::CADIParameterInfo_t* entry = entry_for(path, rec.name, key);
+    if (entry == nullptr) {
       out.push_back(rec);
       continue;
     }
-    if (it->second.id & 0xC0000000u) continue;  // forwarded or fixed: hidden
-    eslapi::CADIParameterInfo_t copy = it->second;
+    if (entry->id & 0xC0000000u) continue;  // forwarded or fixed: hidden
+    eslapi::CADIParameterInfo_t copy = *entry;
     copy.id = rec.id;
     std::memcpy(copy.name, rec.name, sizeof copy.name);
     out.push_back(copy);
@@ -81,13 +90,9 @@ void ParameterFilter::filter(const eslapi::CADIParameterInfo_t* infos, unsigned 
 bool ParameterFilter::changes(const eslapi::CADIParameterInfo_t* infos, unsigned int count,
                               const std::string& path) const {
   if (entries_.empty() || infos == nullptr) return false;
-  std::string key = path.empty() ? std::string() : path + ".";
-  const size_t stem = key.size();
-  for (unsigned int i = 0; i < count; ++i) {
-    key.resize(stem);
-    key += infos[i].name;
-    if (entries_.count(key) != 0) return true;
-  }
+  std::string key;
+  for (unsigned int i = 0; i < count; ++i)
+    if (entry_for(path, infos[i].name, key) != nullptr) return true;
   return false;
 }
 

@@ -102,6 +102,11 @@ class ParameterFilter {
 
  protected:
   std::map<std::string, eslapi::CADIParameterInfo_t> entries_;
+
+ private:
+  // The entry for the description `name` of the target at `path` ("" for the
+  // child itself), or null; `key` is scratch space for the dotted name.
+  const eslapi::CADIParameterInfo_t* entry_for(const std::string& path, const char* name, std::string& key) const;
 };
 
 }  // namespace sg
