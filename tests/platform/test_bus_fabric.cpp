@@ -268,18 +268,20 @@ TEST_F(BusTest, DeviceModeHandsTheAccessToTheOwnerAsIssued) {
   EXPECT_EQ(m.read(0x24, 32, attrs, &v), 2u);  // the device's own answer comes back
 }
 
+// An access near the slave's end and the result it gets (1 served, 2 aborted).
+struct EdgeCase {
+  uint64_t address;
+  unsigned bits;
+  uint32_t result;
+};
+
 TEST_F(BusTest, OffsetsWhoseBytesDoNotAllLieBelowTheSizeAbort) {
   Device d(0x100);
   pv::BusMaster m;
   m.port()->connectTo(d.input());
-  struct Case {
-    uint64_t address;
-    unsigned bits;
-    uint32_t result;
-  };
-  const Case cases[] = {{0xfc, 32, 1}, {0xfd, 32, 2}, {0xff, 8, 1}, {0xff, 16, 2},
+  const EdgeCase cases[] = {{0xfc, 32, 1}, {0xfd, 32, 2}, {0xff, 8, 1}, {0xff, 16, 2},
                         {0x100, 8, 2}, {0xf8, 64, 1}, {~0ull, 8, 2}};
-  for (const Case& c : cases) {
+  for (const EdgeCase& c : cases) {
     const size_t n = d.log.size();
     uint64_t v;
     EXPECT_EQ(m.read(c.address, c.bits, kSecure, &v), c.result) << std::hex << c.address << " " << c.bits;
@@ -294,14 +296,9 @@ TEST_F(BusTest, RememberedRoutesStillStopAccessesAtTheSlavesEnd) {
   Device d(0x100);
   pv::BusMaster m;
   m.port()->connectTo(d.input());
-  struct Case {
-    uint64_t address;
-    unsigned bits;
-    uint32_t result;
-  };
-  const Case cases[] = {{0xf8, 64, 1}, {0xf9, 64, 2}, {0xfc, 32, 1}, {0xfd, 32, 2}, {0xfe, 16, 1}, {0xff, 16, 2}};
+  const EdgeCase cases[] = {{0xf8, 64, 1}, {0xf9, 64, 2}, {0xfc, 32, 1}, {0xfd, 32, 2}, {0xfe, 16, 1}, {0xff, 16, 2}};
   for (int round = 0; round < 3; ++round) {
-    for (const Case& c : cases) {
+    for (const EdgeCase& c : cases) {
       uint64_t v;
       ASSERT_EQ(m.read(0x10, 64, kSecure, &v), 1u);
       EXPECT_EQ(m.read(c.address, c.bits, kSecure, &v), c.result) << std::hex << c.address << " " << c.bits;
